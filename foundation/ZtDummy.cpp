@@ -1,0 +1,1 @@
+int ztDummy() { return 1; }

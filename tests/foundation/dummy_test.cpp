@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+int ztDummy();
+TEST(Dummy, Works) { EXPECT_EQ(ztDummy(), 1); }
