@@ -49,7 +49,7 @@ ZtStrRep& ZtStrRep::operator=(const char* s)
 
 void ZtStrRep::assign(const char* p, int n)
 {
-    if (n < 0)
+    if (n < 0 || !p)
         n = 0;
     uint64_t size = uint64_t(n) + 1;
     char* data = new char[allocationFor(size)];
