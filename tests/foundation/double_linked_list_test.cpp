@@ -455,7 +455,7 @@ TEST(DoubleLinkedList, IndexPastTheElementsPrintsAndReturnsNull) {
 }
 
 TEST(DoubleLinkedList, DataOfDeletedNodeAborts) {
-  for (const char* mode : {"removed-under-cursor", "removed-by-cursor"}) {
+  for (const char* mode : {"removed-under-cursor", "removed-by-cursor", "range-removed"}) {
     ProbeResult r = RunProbe({mode});
     EXPECT_EQ(r.out, "Zt_DLListCursor::data(): retrieving data from deleted node.\n") << mode;
     EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGABRT) << mode << " " << r.status;

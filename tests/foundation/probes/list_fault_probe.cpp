@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/ZtDoubleLinkedList.h"
+#include "foundation/ZtList.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -27,6 +28,14 @@ int main(int argc, char** argv) {
     cursor.remove();
     cursor.data();
     std::printf("not reached\n");
+    return 0;
+  }
+  if (std::strcmp(argv[1], "range-removed") == 0) {
+    ZtList<int> typed;
+    typed.append(1).append(2);
+    ZtList<int>::Range r(typed);
+    delete static_cast<int*>(typed.remove(typed.nodeAt(0)));
+    std::printf("%d\n", *r);
     return 0;
   }
   if (std::strcmp(argv[1], "index") == 0 && argc == 4) {
