@@ -105,7 +105,7 @@ TEST(ErrorWordWrap, BreaksLikeTheReport)
         {"line feed ends the line", "ab\ncd", 70, 8, "ab\ncd"},
         {"line feed at a line start stays", "ab\n\ncd", 70, 8, "ab\n\ncd"},
         {"leading line feed stays", "\nab", 70, 8, "\nab"},
-        {"blanks after a break are dropped", "aaa   bbb", 4, 8, "aaa\nbbb"},
+        {"blanks after a break are dropped", "aaaa   bbb", 4, 8, "aaaa\nbbb"},
         {"one line feed after dropped blanks is dropped", "aaa  \nbbb", 4, 8, "aaa \nbbb"},
         {"multi-byte characters count once", "\xc3\xa4\xc3\xa4 \xc3\xa4\xc3\xa4", 5, 8,
          "\xc3\xa4\xc3\xa4 \xc3\xa4\xc3\xa4"},
