@@ -164,6 +164,11 @@ int ZtCollate(const char* text, const char* s)
     return std::strcoll(text, s);
 }
 
+int ZtStr::collate(const char* s) const
+{
+    return ZtCollate(cStr(), s);
+}
+
 bool ZtFindOnPath(const char* program, ZtStr* fullPath)
 {
     const char* path = std::getenv("PATH");

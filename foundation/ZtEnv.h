@@ -71,7 +71,8 @@ ZtEnvSnapshot& ZtStartupEnv();
 // LANG the name the C library reports for it; an undefined LANG is reported
 // on standard error. Later calls do nothing.
 void ZtSetupLocale();
-// ZtSetupLocale, then the locale's collation of text against s.
+// ZtSetupLocale, then the locale's collation of text against s; also the
+// body of ZtStr::collate.
 int ZtCollate(const char* text, const char* s);
 
 // The first PATH entry (empty entries skipped, never the current directory)

@@ -96,7 +96,7 @@ int main(int argc, char** argv)
         std::printf("locale %s\nlang %s\n", Text(std::setlocale(LC_COLLATE, nullptr)), Text(std::getenv("LANG")));
         // Set-up happens once: a later LANG is left alone.
         setenv("LANG", "de_DE.UTF-8", 1);
-        ZtCollate("b", "a");
+        ZtStr("b").collate("a");
         std::printf("later %s\n", Text(std::getenv("LANG")));
         std::fflush(stdout);
     } else if (std::strcmp(op, "path") == 0 && argc == 3) {
