@@ -116,6 +116,7 @@ class ZtByteBuffer {
     // A new block of exactly the bytes before cursor plus n, holding those
     // bytes; cursor moves to the same offset in it.
     void grow(char*& cursor, unsigned n);
+    static void grow(ZtByteBuffer& buffer, char*& cursor, unsigned n) { buffer.grow(cursor, n); }
     // Writes the bytes from begin to end to a new or truncated file, after
     // ZtCheckWritableFile on ztErrors. False with the reason posted.
     bool writeFile(const char* name) const;

@@ -505,7 +505,7 @@ TEST(ByteBufferTest, GrowKeepsTheBytesAndTheCursorOffset)
     buffer.grow(cursor, 4);
     std::memcpy(cursor, "abcd", 4);
     cursor += 4;
-    buffer.grow(cursor, 3);
+    ZtByteBuffer::grow(buffer, cursor, 3);
     EXPECT_EQ(buffer.size(), 7u);
     EXPECT_EQ(cursor, buffer.begin + 4);
     std::memcpy(cursor, "efg", 3);
