@@ -27,6 +27,15 @@
 
 #include "foundation/ZtError.h"
 
+// Compares the probe's output, or skips when the probe cannot give up root.
+#define EXPECT_UNPRIVILEGED(call, expected)                       \
+    do {                                                          \
+        std::string out_ = (call);                                \
+        if (out_ == kCannotDrop)                                  \
+            GTEST_SKIP() << "cannot run as an ordinary user";     \
+        EXPECT_EQ(out_, expected);                                \
+    } while (0)
+
 namespace {
 
 std::string Show(const ZtStr& s)
@@ -108,13 +117,19 @@ class FileTest : public testing::Test {
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
+    // The probe's output, or kCannotDrop when it runs as root and may not
+    // become another user; permission bits mean nothing to root.
     std::string unprivileged(const std::string& op, const std::string& target, const std::string& cwd = "")
     {
         int status = 0;
         std::string out = RunProbe({std::string(MORLOX_PROBE_DIR) + "/file_unprivileged", op, target}, cwd, &status);
+        if (status == 77)
+            return kCannotDrop;
         EXPECT_EQ(status, 0) << "probe failed";
         return out;
     }
+
+    static constexpr const char* kCannotDrop = "cannot give up root";
 
     std::string dir_;
 };
@@ -170,7 +185,7 @@ TEST_F(FileTest, ReadableCheckOfAFileWithoutReadPermission)
 {
     WriteWhole(path("secret"), "x");
     chmod(path("secret").c_str(), 0000);
-    EXPECT_EQ(unprivileged("readable", path("secret")),
+    EXPECT_UNPRIVILEGED(unprivileged("readable", path("secret")),
               "result 0\n"
               "E Unable to read \"" + path("secret") + "\".\n"
               "E Insufficient access to read file.  Check permissions.\n");
@@ -211,11 +226,11 @@ TEST_F(FileTest, WritableCheckWithoutWritePermission)
     WriteWhole(path("readonly"), "x");
     chmod(path("readonly").c_str(), 0444);
     mkdir(path("locked").c_str(), 0555);
-    EXPECT_EQ(unprivileged("writable", path("readonly")),
+    EXPECT_UNPRIVILEGED(unprivileged("writable", path("readonly")),
               "result 0\n"
               "E File \"" + path("readonly") + "\" is unwritable.\n"
               "E Insufficient access to write to existing file.  Check permissions.\n");
-    EXPECT_EQ(unprivileged("writable", path("locked/f")),
+    EXPECT_UNPRIVILEGED(unprivileged("writable", path("locked/f")),
               "result 0\n"
               "E File \"" + path("locked/f") + "\" is unwritable.\n"
               "E Insufficient access to create file in \"" + path("locked") + "\".  Check permissions.\n");
@@ -226,8 +241,8 @@ TEST_F(FileTest, WritableCheckOfAPlainNameLooksAtTheCurrentDirectory)
     mkdir(path("locked").c_str(), 0555);
     mkdir(path("open").c_str(), 0777);
     chmod(path("open").c_str(), 0777);
-    EXPECT_EQ(unprivileged("writable", "f", path("open")), "result 1\n");
-    EXPECT_EQ(unprivileged("writable", "f", path("locked")),
+    EXPECT_UNPRIVILEGED(unprivileged("writable", "f", path("open")), "result 1\n");
+    EXPECT_UNPRIVILEGED(unprivileged("writable", "f", path("locked")),
               "result 0\n"
               "E File \"f\" is unwritable.\n"
               "E Insufficient access to create file in \"" + path("locked") + "\".  Check permissions.\n");
@@ -441,7 +456,7 @@ TEST_F(FileTest, MakeDirsReasons)
     EXPECT_TRUE(Records(ztErrors).empty());
 
     mkdir(path("locked").c_str(), 0555);
-    EXPECT_EQ(unprivileged("makedirs", path("locked/x/y")),
+    EXPECT_UNPRIVILEGED(unprivileged("makedirs", path("locked/x/y")),
               "result 0\nmessage " + path("locked") + " is not writable.\n");
 }
 
