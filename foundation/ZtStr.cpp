@@ -49,7 +49,7 @@ ZtStrRep& ZtStrRep::operator=(const char* s)
 
 void ZtStrRep::assign(const char* p, int n)
 {
-    if (n < 0)
+    if (n < 0 || !p)
         n = 0;
     uint64_t size = uint64_t(n) + 1;
     char* data = new char[allocationFor(size)];
@@ -1066,22 +1066,11 @@ ZtStr& ZtStr::readLine(std::istream& in)
             in.clear();
             break;
         }
-        if (c == '\r') {
-            // Only reached after a full piece; the line ends here only when
-            // the carriage return is followed by a line feed or the end.
-            in.get();
-            int after = in.peek();
-            if (after == '\n') {
-                in.get();
-                break;
-            }
-            if (after == std::char_traits<char>::eof()) {
-                in.clear();
-                break;
-            }
-            line += '\r';
-        }
+        // Any other character follows a full piece: the line goes on, a
+        // carriage return included, so a line reads the same wherever the
+        // pieces happen to end.
     }
+    // Only the carriage return that ends the line is dropped.
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return assign(line.c_str(), int(line.size()));
