@@ -46,45 +46,26 @@ void RotateColumns(float* e, int width, int rows, int axis, float angle)
     }
 }
 
-// Plain 3 x 3 helpers on row-major element blocks.
-void Product(float out[9], const float a[9], const float b[9])
-{
-    float r[9];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            r[3 * i + j] = a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j];
-    for (int i = 0; i < 9; ++i)
-        out[i] = r[i];
-}
-
-void Identity(float out[9])
-{
-    for (int i = 0; i < 9; ++i)
-        out[i] = (i % 4 == 0) ? 1.0f : 0.0f;
-}
-
-void SeriesOrthonormalize(float m[9])
+// m becomes m · S, with S the series of (mᵀ m)^(-1/2) up to the ninth power.
+void SeriesOrthonormalize(ZtMatrix3& m)
 {
     static const float coefficients[10] = {
         1.0f,          -0.5f,          0.375f,          -0.3125f,           0.2734375f,
         -0.24609375f,  0.2255859375f,  -0.20947265625f, 0.196380615234375f, -0.1854705810546875f,
     };
-    float t[9], e[9], sum[9], power[9];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            t[3 * i + j] = m[3 * j + i];
-    Product(e, t, m);
-    e[0] -= 1.0f;
-    e[4] -= 1.0f;
-    e[8] -= 1.0f;
-    Identity(sum);
-    Identity(power);
+    ZtMatrix3 e;
+    e.setTransposeOf(m);
+    e.setProduct(e, m);
+    e.m[0] -= 1.0f;
+    e.m[4] -= 1.0f;
+    e.m[8] -= 1.0f;
+    ZtMatrix3 sum(1.0f), power(1.0f);
     for (int k = 1; k <= 9; ++k) {
-        Product(power, power, e);
+        power.setProduct(power, e);
         for (int i = 0; i < 9; ++i)
-            sum[i] = sum[i] + coefficients[k] * power[i];
+            sum.m[i] = sum.m[i] + coefficients[k] * power.m[i];
     }
-    Product(m, m, sum);
+    m.setProduct(m, sum);
 }
 
 } // namespace
@@ -240,21 +221,16 @@ void ZtMatrix3ToRotationVector(const ZtMatrix3& m, ZtPoint& r)
 
 ZtMatrix3& ZtMatrix3Orthonormalize(ZtMatrix3& m)
 {
-    SeriesOrthonormalize(El(m));
+    SeriesOrthonormalize(m);
     return m;
 }
 
 ZtCoordSystem& ZtCoordSystemOrthonormalize(ZtCoordSystem& m)
 {
-    float* e = El(m);
-    float block[9];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            block[3 * r + c] = e[4 * r + c];
+    ZtMatrix3 block;
+    m.getRotation(block);
     SeriesOrthonormalize(block);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            e[4 * r + c] = block[3 * r + c];
+    m.setRotation(block);
     return m;
 }
 
