@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -188,29 +189,6 @@ void ExhaustHeap() {
   }
 }
 
-// Writes until the buffer can grow no more; returns normally only when the
-// stream went bad.
-void WriteUntilFull(ZtOSStream& os) {
-  static char chunk[1 << 16];
-  std::memset(chunk, 'x', sizeof chunk);
-  for (int i = 0; i < (1 << 16); ++i) {
-    os.write(chunk, sizeof chunk);
-    if (os.bad()) return;
-  }
-  _exit(92);
-}
-
-TEST(SStreamDeathTest, FailedEnlargementAborts) {
-  ZT_SKIP_WITHOUT_ALLOCATION_LIMIT();
-  EXPECT_EXIT(
-      {
-        LimitAddressSpace(16 << 20);
-        ZtOSStream os;
-        WriteUntilFull(os);
-      },
-      ::testing::KilledBySignal(SIGABRT), "^\nUnable to increase stream buffer size, aborting\\.\n$");
-}
-
 TEST(SStreamDeathTest, WriteWithoutBufferAborts) {
   ZT_SKIP_WITHOUT_ALLOCATION_LIMIT();
   EXPECT_EXIT(
@@ -225,21 +203,8 @@ TEST(SStreamDeathTest, WriteWithoutBufferAborts) {
       ::testing::KilledBySignal(SIGABRT), "^\nUnable to allocate stream buffer, aborting\\.\n$");
 }
 
-TEST(SStreamDeathTest, WithoutAbortingAFailedAllocationLeavesTheStreamBad) {
+TEST(SStreamDeathTest, WithoutBufferAndWithoutAbortingTheStreamGoesBad) {
   ZT_SKIP_WITHOUT_ALLOCATION_LIMIT();
-  EXPECT_EXIT(
-      {
-        LimitAddressSpace(16 << 20);
-        ZtOSStream os;
-        os.streamBuf().abortOnFailure = false;
-        os << "head";
-        WriteUntilFull(os);
-        const ZtSStreamBuf& buf = os.streamBuf();
-        // The text written before the failure is still whole at the start.
-        if (std::strncmp(buf.buffer, "headxxxx", 8) != 0 || buf.capacity % 1024 != 0) _exit(95);
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(0), "^$");
   EXPECT_EXIT(
       {
         LimitAddressSpace(4 << 20);
@@ -252,6 +217,60 @@ TEST(SStreamDeathTest, WithoutAbortingAFailedAllocationLeavesTheStreamBad) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "^$");
+}
+
+struct ProbeRun {
+  int status = -1;
+  std::string errors;
+};
+
+// Runs the growth probe in the given mode with an allocation limit and
+// collects its standard error.
+ProbeRun RunGrowProbe(const char* mode) {
+  ProbeRun run;
+  std::string path = std::string(MORLOX_PROBE_DIR) + "/sstream_grow_probe";
+  int fds[2];
+  if (pipe(fds) != 0) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    std::string modeArg = mode;
+    std::string options = "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1";
+    char* const argv[] = {path.data(), modeArg.data(), nullptr};
+    char* const envp[] = {options.data(), nullptr};
+    execve(path.c_str(), argv, envp);
+    _exit(127);
+  }
+  close(fds[1]);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) run.errors.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  if (pid > 0) waitpid(pid, &run.status, 0);
+  // The address sanitizer notes each refused allocation on its own line.
+  std::string::size_type note;
+  while ((note = run.errors.find("==")) != std::string::npos &&
+         run.errors.find("WARNING: AddressSanitizer failed to allocate", note) != std::string::npos) {
+    const std::string::size_type end = run.errors.find('\n', note);
+    run.errors.erase(note, end == std::string::npos ? std::string::npos : end - note + 1);
+  }
+  return run;
+}
+
+TEST(SStreamTest, FailedEnlargementAborts) {
+  const ProbeRun run = RunGrowProbe("abort");
+  ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status << " " << run.errors;
+  EXPECT_EQ(WTERMSIG(run.status), SIGABRT);
+  EXPECT_EQ(run.errors, "\nUnable to increase stream buffer size, aborting.\n");
+}
+
+TEST(SStreamTest, FailedEnlargementWithoutAbortingLeavesTheStreamBad) {
+  const ProbeRun run = RunGrowProbe("no-abort");
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status << " " << run.errors;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  EXPECT_EQ(run.errors, "");
 }
 
 // ---------------------------------------------------------------- error chain text

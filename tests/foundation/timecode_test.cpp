@@ -207,7 +207,9 @@ TEST_F(TimecodeTest, DropFrameCountingSkipsTwoFrameNumbersPerMinuteExceptEachTen
     ZtTimecode tc;
     ZtTimecodeFromFrameCount(&tc, f, 30, true);
     ASSERT_EQ(ZtTimecodeToFrameCount(tc, 30, true), f) << Fields(tc);
-    if (tc.second == 0 && tc.minute % 10 != 0) ASSERT_GE(tc.frame, 2) << Fields(tc);
+    if (tc.second == 0 && tc.minute % 10 != 0) {
+      ASSERT_GE(tc.frame, 2) << Fields(tc);
+    }
   }
 }
 
