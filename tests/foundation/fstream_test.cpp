@@ -510,6 +510,39 @@ TEST_F(FStreamTest, OpenFailuresOfCompressedNames)
     EXPECT_EQ(RunProgram({"gunzip", "-c", path("fine.gz")}).out, "fine\n");
 }
 
+TEST_F(FStreamTest, AStreamCanBeOpenedAgainAfterItsClose)
+{
+    ZtCompOFStream out;
+    const int instance = out.instance();
+    for (const char* name : {"one.gz", "two.txt", "three.Z"}) {
+        SCOPED_TRACE(name);
+        out.open(path(name).c_str());
+        ASSERT_TRUE(out.good()) << TakeErrors();
+        // A second open while one is in progress fails and changes nothing.
+        out.open(path("other.gz").c_str());
+        EXPECT_TRUE(out.fail());
+        out.clear();
+        out << "text of " << name;
+        out.close();
+        EXPECT_FALSE(out.fail());
+        EXPECT_EQ(out.instance(), instance);
+    }
+    ZtCompIFStream in;
+    for (const char* name : {"one.gz", "two.txt", "three.Z"}) {
+        SCOPED_TRACE(name);
+        in.open(path(name).c_str());
+        ASSERT_TRUE(in.is_open());
+        std::string all;
+        std::getline(in, all);
+        EXPECT_EQ(all, std::string("text of ") + name);
+        in.close();
+        EXPECT_FALSE(in.is_open());
+        in.clear();
+    }
+    EXPECT_FALSE(ztErrors.errorPending()) << TakeErrors();
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"one.gz", "two.txt", "three.Z"}));
+}
+
 TEST(FStreamInstances, CountersAreSeparateAndStartAtZero)
 {
     char pattern[] = "/tmp/zt_fs_instXXXXXX";
