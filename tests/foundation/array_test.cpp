@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -537,13 +538,15 @@ std::string ReadAll(int fd) {
 }
 
 // Runs the allocation probe with the sanitizer's allocator told to fail
-// like the C library's instead of ending the process itself.
-ProbeResult RunProbe(const char* mode) {
+// like the C library's instead of ending the process itself, and to keep
+// its own notes off standard error.
+ProbeResult RunProbe(const char* mode, const std::string& sanitizerLog) {
   std::vector<std::string> env;
-  std::string asan = "ASAN_OPTIONS=allocator_may_return_null=1";
+  std::string options = "allocator_may_return_null=1:log_path=" + sanitizerLog;
+  std::string asan = "ASAN_OPTIONS=" + options;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
-      asan = std::string(*e) + ":allocator_may_return_null=1";
+      asan = std::string(*e) + ":" + options;
     else
       env.push_back(*e);
   }
@@ -596,12 +599,18 @@ TEST(Array, FailedAllocationReportsAndAborts) {
        "\nUnable to allocate memory!\nAttempted to allocate 2147483647 elements, total size: 2147483647.\n\n",
        "count 2147483647\n"},
   };
+  char directory[] = "/tmp/array_probe_XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  std::string sanitizerLog = std::string(directory) + "/sanitizer";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    ProbeResult r = RunProbe(c.mode);
+    ProbeResult r = RunProbe(c.mode, sanitizerLog);
     ASSERT_TRUE(WIFSIGNALED(r.status)) << "status " << r.status << "\n" << r.out << r.err;
     EXPECT_EQ(WTERMSIG(r.status), SIGABRT);
     EXPECT_EQ(r.err, c.report);
     EXPECT_EQ(r.out, c.count);
   }
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory))
+    std::filesystem::remove(entry.path());
+  std::filesystem::remove(directory);
 }
