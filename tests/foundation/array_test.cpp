@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "foundation/ZtArray.h"
+#include "foundation/ZtList.h"
 #include "foundation/ZtStr.h"
 #include "foundation/geometry/ZtPoint.h"
 
@@ -520,6 +521,48 @@ TEST(Array, ArraysOfArraysClearTheInnerOnes) {
   outer.resize(1);
   EXPECT_EQ(Values(outer[0]), (V{1, 1, 1}));
   EXPECT_EQ(Values(copy[1]), (V{9, 2}));
+}
+
+namespace {
+
+// A polymorphic element: its only self-reference is its virtual table.
+struct Shape {
+  static int destroyed;
+  int marker = 0x821714;
+  int corners = 0;
+  virtual ~Shape() { ++destroyed; }
+  virtual int kind() const { return 1; }
+};
+int Shape::destroyed = 0;
+
+}  // namespace
+
+TEST(Array, ElementsMovedBytewiseStayWhole) {
+  int a = 1, b = 2;
+  {
+    ZtDArray<ZtList<int*>> lists;
+    lists.resize(1);
+    lists[0].append(&a).append(&b);
+    for (int n = 2; n < 300; ++n) lists.resize(n);
+    ASSERT_EQ(lists[0].count(), 2u);
+    EXPECT_EQ(*lists[0][1], &b);
+    lists[298].append(&b);
+    lists.resize(100);
+  }
+  EXPECT_EQ(a + b, 3);
+
+  Shape::destroyed = 0;
+  {
+    ZtDArray<Shape> shapes;
+    shapes.resize(1);
+    shapes[0].corners = 3;
+    for (int n = 2; n < 300; ++n) shapes.resize(n);
+    EXPECT_EQ(shapes[0].corners, 3);
+    EXPECT_EQ(shapes[0].kind(), 1);
+    EXPECT_EQ(shapes[298].marker, 0x821714);
+    EXPECT_EQ(Shape::destroyed, 0);
+  }
+  EXPECT_EQ(Shape::destroyed, 299);
 }
 
 namespace {
