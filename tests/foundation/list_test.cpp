@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/ZtList.h"
+#include "foundation/ZtStr.h"
 
 namespace {
 
@@ -72,6 +73,36 @@ TEST(List, HoldsItsOwnCopies) {
     EXPECT_EQ(*sets[0], (std::set<int>{1, 2, 3}));
   }
   EXPECT_EQ(Tracked::live, 0);
+}
+
+// A string element is a copy sharing the source's text until the source
+// changes; the change leaves the element as it was.
+TEST(List, StringElementsAreCopies) {
+  ZtStr name("skin");
+  ZtList<ZtStr> names;
+  names.append(name).append(ZtStr());
+  EXPECT_EQ(names[0]->cStr(), name.cStr());
+  name += "_vertices";
+  EXPECT_STREQ(names[0]->cStr(), "skin");
+  EXPECT_STREQ(name.cStr(), "skin_vertices");
+  EXPECT_TRUE(names[1]->isNull());
+}
+
+TEST(List, IndexOfStrings) {
+  ZtList<ZtStr> empty;
+  EXPECT_EQ(empty.indexOf(ZtStr("a")), -1);
+
+  ZtList<ZtStr> list;
+  list.append(ZtStr("b")).append(ZtStr("a")).append(ZtStr("")).append(ZtStr("a")).append(ZtStr());
+  struct Case {
+    ZtStr value;
+    int expected;
+  } cases[] = {
+      {ZtStr("a"), 1}, {ZtStr("b"), 0}, {ZtStr(""), 2}, {ZtStr(), 4}, {ZtStr("A"), -1}, {ZtStr("ab"), -1},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(list.indexOf(k.value), k.expected) << (k.value.isNull() ? "(null)" : k.value.cStr());
+  }
 }
 
 TEST(List, DestroyingAPointerListLeavesThePointees) {
