@@ -402,6 +402,8 @@ TEST(EnvTest, ProcessServices)
         _exit(0);
     waitpid(child, nullptr, 0);
     EXPECT_FALSE(ZtProcessAlive(child));
+    for (int id : {0, -1, -static_cast<int>(getpgrp())})
+        EXPECT_FALSE(ZtProcessAlive(id)) << id;
 
     char* text = ZtSystemErrorText(ENOENT);
     EXPECT_STREQ(text, "No such file or directory");
