@@ -42,6 +42,8 @@ public:
     // Keeps the first n entries (n not above count) without deleting the
     // others, or grows with null entries.
     void resize(int n);
+    // The places of the pointer block, spare ones included.
+    int capacity() const { return places(); }
 
 private:
     int places() const;

@@ -623,7 +623,11 @@ TEST_F(MaterialTest, AttributesEqualComparesFlagKindsAndExactValues)
     const Change changes[] = {
         {"transparent", [](ZaMaterial& m) { m.transparent = true; }},
         {"one more", [](ZaMaterial& m) { m.newAlphaAttr()->value = 1.0f; }},
-        {"one less", [](ZaMaterial& m) { delete m.attributes.removeLast(); }},
+        {"one less", [](ZaMaterial& m) {
+             Za_MatAttr** cell = m.attributes.removeLast();
+             delete *cell;
+             delete cell;
+         }},
         {"a colour", [](ZaMaterial& m) { dynamic_cast<Za_MatRGBAttr&>(**m.attributes[3]).blue = 0.2f; }},
         {"a scalar", [](ZaMaterial& m) { dynamic_cast<Za_MatFAttr&>(**m.attributes[4]).value = 61.0f; }},
         {"a kind", [](ZaMaterial& m) { (*m.attributes[2])->kind = 1; }},
