@@ -214,8 +214,15 @@ bool ZtReadTag(std::istream& in, ZtStr& tag, ZtStr& value, bool* isValue)
     ZtStr line;
     for (;;) {
         line.readLine(in);
-        if (line.isNull())
+        if (line.isNull()) {
+            // A stream that broke is no end of input: the caller must not
+            // take what it read so far for the whole file.
+            if (in.bad()) {
+                ZtPostError("Error reading input stream.");
+                return false;
+            }
             return true;
+        }
         line.trimLeft();
         if (isValue)
             *isValue = false;

@@ -205,6 +205,21 @@ TEST_F(ZtReadTagTest, NothingBehindTheClosingLineIsRead)
     EXPECT_EQ(rest, "rest of the file\n");
 }
 
+// A stream whose source fails: the stream takes the throw as a bad state.
+struct BrokenSource : std::streambuf {
+    int_type underflow() override { throw 1; }
+};
+
+TEST_F(ZtReadTagTest, ABrokenStreamIsAnErrorNotTheEnd)
+{
+    BrokenSource source;
+    std::istream in(&source);
+    ZtStr tag;
+    ZtStr value;
+    EXPECT_FALSE(ZtReadTag(in, tag, value, nullptr));
+    EXPECT_EQ(TextsOf(ztErrors), Messages{"Error reading input stream."});
+}
+
 TEST_F(ZtReadTagTest, BlockTextIsReadAgainAsEntries)
 {
     std::istringstream in("OUTER {\n  A: 1\n  INNER {\n    B: 2 \\\n3\n  }\n}\n");
