@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "foundation/ZtError.h"
+#include "foundation/ZtFStream.h"
 #include "modelfiles/ZaModelDataCache.h"
 
 namespace {
@@ -496,4 +497,35 @@ void ZaWriteModelData(const ZaModelData& md, std::ostream& out)
     // The INCLUDE lines are not checked one by one; a stream that failed on
     // them must not pass for a written file.
     if (ZaMDFailed(out) && !ZtErrorPending()) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaWriteModelDataFile(const ZaModelData& md, const char* fileName)
+{
+    const char* name = fileName ? fileName : "";
+    // An older error would make every section report a failure of its own;
+    // the file is not touched at all then.
+    if (ZtErrorPending()) {
+        ZtPostError("Unable to open '%s'.", name);
+        return;
+    }
+    ZtCompOFStream out(name);
+    if (out.fail() || ZtErrorPending()) {
+        ZtPostError("Unable to open '%s'.", name);
+        out.discard();
+        return;
+    }
+    ZaWriteModelData(md, out);
+    if (ZtErrorPending()) {
+        out.discard();
+        ZtPostError("Unable to write '%s'.", name);
+        return;
+    }
+    // The file takes the place of the old one only here, after the last
+    // byte (and, compressed, the program) came through.
+    out.close();
+    if (out.fail() || ZtErrorPending()) {
+        ZtPostError("Unable to write '%s'.", name);
+        return;
+    }
+    ZaCacheModelData(ZtStr(name), md);
 }

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -14,6 +19,8 @@
 #include <vector>
 
 #include "foundation/ZtError.h"
+#include "foundation/ZtFStream.h"
+#include "modelfiles/ZaModelDataCache.h"
 #include "modelfiles/ZaModelDataWriter.h"
 
 namespace {
@@ -426,6 +433,140 @@ TEST(ModelDataWriterTest, WritingLeavesTheModelDataAsItWas)
     EXPECT_EQ(Written(md), first);
     EXPECT_EQ(md.bodies.count(), 2);
     EXPECT_EQ(md.geometries[0]->materialGroups.count(), 2u);
+}
+
+// A fresh directory for the files of one test, removed with what it holds.
+class TempDir {
+  public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/mdwriterXXXXXX";
+        path = mkdtemp(pattern) ? pattern : "";
+    }
+    ~TempDir()
+    {
+        for (const std::string& name : Entries()) std::remove((path + "/" + name).c_str());
+        rmdir(path.c_str());
+    }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != "..") names.push_back(name);
+            }
+            closedir(dir);
+        }
+        return names;
+    }
+    std::string File(const char* name) const { return path + "/" + name; }
+    std::string path;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+TEST(ModelDataWriterFileTest, FileHoldsTheTextAndRefreshesTheCurrentCache)
+{
+    TempDir dir;
+    std::string path = dir.File("model.mdl");
+    WriteFile(path, "old content\n");
+    ZaDefaultModelDataCache cache;
+    ZaModelDataCache::setCurrent(&cache);
+    ztErrors.clear();
+    ZaWriteModelDataFile(MakeFullModel(), path.c_str());
+    ZaModelDataCache::setCurrent(nullptr);
+    EXPECT_FALSE(ztErrors.hasRecords());
+    EXPECT_TRUE(SameText(ReadFixture("full.mdl"), ReadFile(path)));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"model.mdl"});
+    ZaModelData* cached = cache.find(path.c_str());
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->bodies.count(), 2);
+}
+
+TEST(ModelDataWriterFileTest, CompressedByTheNameEnding)
+{
+    TempDir dir;
+    std::string path = dir.File("model.mdl.gz");
+    ztErrors.clear();
+    ZaWriteModelDataFile(MakeFullModel(), path.c_str());
+    EXPECT_FALSE(ztErrors.hasRecords());
+    std::string raw = ReadFile(path);
+    ASSERT_GE(raw.size(), 2u);
+    EXPECT_EQ((unsigned char)raw[0], 0x1f);
+    EXPECT_EQ((unsigned char)raw[1], 0x8b);
+    ZtCompIFStream in(path.c_str());
+    ASSERT_FALSE(in.fail());
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(SameText(ReadFixture("full.mdl"), text.str()));
+}
+
+TEST(ModelDataWriterFileTest, FailuresLeaveTheOldFileInPlace)
+{
+    TempDir dir;
+    std::string path = dir.File("model.mdl");
+    WriteFile(path, "old content\n");
+
+    // An older error: nothing is opened.
+    ztErrors.clear();
+    ZtPostError("Earlier failure.");
+    ZaWriteModelDataFile(MakeFullModel(), path.c_str());
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Earlier failure.", "Unable to open '" + path + "'."}));
+    EXPECT_EQ(ReadFile(path), "old content\n");
+
+    // A section that fails half way: the partial text never replaces the file.
+    ZaModelData md = MakeFullModel();
+    md.geometries[0]->body.release();
+    ZaWriteModelDataFile(md, path.c_str());
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
+                                                      "Unable to write '" + path + "'."}));
+    EXPECT_EQ(ReadFile(path), "old content\n");
+
+    std::string gz = dir.File("model.gz");
+    WriteFile(gz, "old content\n");
+    ZaWriteModelDataFile(md, gz.c_str());
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
+                                                      "Unable to write '" + gz + "'."}));
+    EXPECT_EQ(ReadFile(gz), "old content\n");
+    std::vector<std::string> entries = dir.Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"model.gz", "model.mdl"}));
+}
+
+TEST(ModelDataWriterFileTest, AFileThatCannotBeCreatedIsNamedOnTop)
+{
+    TempDir dir;
+    std::string path = dir.File("missing/model.mdl");
+    ztErrors.clear();
+    ZaWriteModelDataFile(MakeFullModel(), path.c_str());
+    std::vector<std::string> errors = TakeErrors();
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_NE(errors.front().find(dir.File("missing")), std::string::npos) << errors.front();
+    EXPECT_EQ(errors.back(), "Unable to open '" + path + "'.");
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(ModelDataWriterFileTest, AFullDeviceIsReportedAsAFailedWrite)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    ztErrors.clear();
+    ZaWriteModelDataFile(MakeFullModel(), "/dev/full");
+    std::vector<std::string> errors = TakeErrors();
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_EQ(errors.back(), "Unable to write '/dev/full'.");
 }
 
 }  // namespace
