@@ -61,6 +61,25 @@ class ZaMDPackedIndexList {
         offsets[k] = (unsigned long)indices.count();
     }
 
+    // Appends many sequences at once, sizing both arrays once: the indices
+    // one sequence after the other, and the length of each sequence. This is
+    // how a reader hands over what it gathered.
+    void appendSequences(const I* first, const int* lengths, int sequences)
+    {
+        if (sequences <= 0) return;
+        int oldOffsets = offsets.count();
+        offsets.resize(oldOffsets + sequences);
+        unsigned long end = offsets[oldOffsets - 1];
+        for (int k = 0; k < sequences; ++k) {
+            end += (unsigned long)(lengths[k] > 0 ? lengths[k] : 0);
+            offsets[oldOffsets + k] = end;
+        }
+        int old = indices.count();
+        int added = int(end - offsets[oldOffsets - 1]);
+        indices.resize(old + added);
+        for (int i = 0; i < added; ++i) indices[old + i] = first[i];
+    }
+
     ZtDArray<I> indices;
     ZtDArray<unsigned long> offsets;
 };

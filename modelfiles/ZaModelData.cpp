@@ -1,6 +1,8 @@
 #include "modelfiles/ZaModelData.h"
 
+#include <map>
 #include <set>
+#include <vector>
 
 #include "foundation/ZtGrowArray.h"
 
@@ -298,15 +300,52 @@ bool ZaModelData::isEmpty() const
     return hasNoRecords() && includes.count() == 0;
 }
 
+namespace {
+
+// The geometries of every body name in array order, and the first vertex
+// set of every name, looked up once per walk instead of once per body.
+class ZaMDWalkIndex {
+  public:
+    explicit ZaMDWalkIndex(const ZaModelData& md, bool withVertices)
+    {
+        for (int i = 0; i < md.geometries.count(); ++i) {
+            ZaMDGeometry* geometry = md.geometries[i];
+            if (geometry && !geometry->body.isNull()) geometriesOf[geometry->body].push_back(geometry);
+        }
+        if (!withVertices) return;
+        for (int i = 0; i < md.vertices.count(); ++i) {
+            ZaMDVertices* set = md.vertices[i];
+            if (set && !set->name.isNull()) verticesNamed.emplace(set->name, set);
+        }
+    }
+    const std::vector<ZaMDGeometry*>* geometries(const ZtStr& body) const
+    {
+        auto found = geometriesOf.find(body);
+        return found == geometriesOf.end() ? nullptr : &found->second;
+    }
+    ZaMDVertices* vertices(const ZtStr& name) const
+    {
+        if (name.isNull()) return nullptr;
+        auto found = verticesNamed.find(name);
+        return found == verticesNamed.end() ? nullptr : found->second;
+    }
+
+  private:
+    std::map<ZtStr, std::vector<ZaMDGeometry*>> geometriesOf;
+    std::map<ZtStr, ZaMDVertices*> verticesNamed;
+};
+
+}  // namespace
+
 void ZaModelData::forEachBodyVertices(ZaMDVisitor& visitor) const
 {
+    ZaMDWalkIndex index(*this, true);
     for (int i = 0; i < bodies.count(); ++i) {
-        if (!bodies[i]) continue;
-        ZtList<ZaMDGeometry*> found;
-        findGeometries(found, bodies[i]->name);
-        for (ZtList<ZaMDGeometry*>::Range r(found); !r.atEnd(); r.next()) {
-            if (!*r) continue;
-            ZaMDVertices* set = findVertices((*r)->verticesName);
+        if (!bodies[i] || bodies[i]->name.isNull()) continue;
+        const std::vector<ZaMDGeometry*>* found = index.geometries(bodies[i]->name);
+        if (!found) continue;
+        for (ZaMDGeometry* geometry : *found) {
+            ZaMDVertices* set = index.vertices(geometry->verticesName);
             if (set) visitor.visit(*bodies[i], *set);
         }
     }
@@ -314,22 +353,24 @@ void ZaModelData::forEachBodyVertices(ZaMDVisitor& visitor) const
 
 void ZaModelData::forEachBodyGeometry(ZaMDVisitor& visitor) const
 {
+    ZaMDWalkIndex index(*this, false);
     for (int i = 0; i < bodies.count(); ++i) {
-        if (!bodies[i]) continue;
-        ZtList<ZaMDGeometry*> found;
-        findGeometries(found, bodies[i]->name);
-        for (ZtList<ZaMDGeometry*>::Range r(found); !r.atEnd(); r.next()) visitor.visit(*bodies[i], **r);
+        if (!bodies[i] || bodies[i]->name.isNull()) continue;
+        const std::vector<ZaMDGeometry*>* found = index.geometries(bodies[i]->name);
+        if (!found) continue;
+        for (ZaMDGeometry* geometry : *found) visitor.visit(*bodies[i], *geometry);
     }
 }
 
 void ZaModelData::forEachBodyMaterialGroup(ZaMDVisitor& visitor) const
 {
+    ZaMDWalkIndex index(*this, false);
     for (int i = 0; i < bodies.count(); ++i) {
-        if (!bodies[i]) continue;
-        ZtList<ZaMDGeometry*> found;
-        findGeometries(found, bodies[i]->name);
-        for (ZtList<ZaMDGeometry*>::Range r(found); !r.atEnd(); r.next()) {
-            for (ZtList<ZaMDMaterialGroup*>::Range g((*r)->materialGroups); !g.atEnd(); g.next()) {
+        if (!bodies[i] || bodies[i]->name.isNull()) continue;
+        const std::vector<ZaMDGeometry*>* found = index.geometries(bodies[i]->name);
+        if (!found) continue;
+        for (ZaMDGeometry* geometry : *found) {
+            for (ZtList<ZaMDMaterialGroup*>::Range g(geometry->materialGroups); !g.atEnd(); g.next()) {
                 if (*g) visitor.visit(*bodies[i], **g);
             }
         }

@@ -17,6 +17,7 @@
 #include <iosfwd>
 
 #include "foundation/ZtArray.h"
+#include "foundation/ZtGrowArray.h"
 #include "foundation/ZtList.h"
 #include "foundation/ZtStr.h"
 #include "modelfiles/ZaMDBody.h"
@@ -121,6 +122,18 @@ class ZaModelData {
     ZtDArray<ZaMDGeometry*> geometries;
     ZtDArray<ZaMDInclude*> includes;
 };
+
+// Appends the gathered records to the array with one resize; the array's
+// owner takes them over and the gathered buffer is emptied. Loops that add
+// many records gather first: the record arrays grow exactly.
+template <class T>
+void ZaMDHandOver(ZtArray<T*>& records, ZtGrowArray<T*>& gathered)
+{
+    int old = records.count();
+    records.resize(old + gathered.count());
+    for (int i = 0; i < gathered.count(); ++i) records[old + i] = gathered[i];
+    gathered.clear();
+}
 
 // Deletes every record whose name (vertex sets) or body (geometries) equals
 // the name, and closes the gaps keeping the order of the rest.

@@ -521,7 +521,11 @@ TEST(ModelDataTest, TexturedSequencesBecomePlainOnes)
 
 class RecordingVisitor : public ZaMDVisitor, public ZaMDPrimitiveVisitor {
   public:
-    void visit(ZaMDBody& body, ZaMDVertices& set) override { log += body.name + ":" + set.name + " "; }
+    void visit(ZaMDBody& body, ZaMDVertices& set) override
+    {
+        log += body.name + ":" + set.name;
+        log.appendFormat("/%d ", set.coordinates.count());
+    }
     void visit(ZaMDBody& body, ZaMDGeometry& geometry) override
     {
         log += body.name + ":" + (geometry.verticesName.isNull() ? ZtStr("-") : geometry.verticesName) + " ";
@@ -542,7 +546,8 @@ TEST(ModelDataTest, WalksFollowBodyAndGeometryOrder)
     md.bodies.resize(2);
     md.addBody(MakeBody("b", "a", 2));
     md.addVertices(MakeVertices("a_vertices", 1));
-    md.addVertices(MakeVertices("b_vertices", 1));
+    md.addVertices(MakeVertices("b_vertices", 2));
+    md.addVertices(MakeVertices("a_vertices", 3));  // the first of a name counts
     ZaMDGeometry gb = MakeGeometry("b", "b_vertices");
     gb.addMaterialGroup(MakeGroup("hair"));
     md.addGeometry(gb);
@@ -555,7 +560,7 @@ TEST(ModelDataTest, WalksFollowBodyAndGeometryOrder)
 
     RecordingVisitor vertices;
     md.forEachBodyVertices(vertices);
-    EXPECT_STREQ(vertices.log.cStr(), "a:a_vertices b:b_vertices ");
+    EXPECT_STREQ(vertices.log.cStr(), "a:a_vertices/1 b:b_vertices/2 ");
     RecordingVisitor geometries;
     md.forEachBodyGeometry(geometries);
     EXPECT_STREQ(geometries.log.cStr(), "a:a_vertices a:missing a:- b:b_vertices ");
@@ -582,6 +587,36 @@ TEST(ModelDataTest, WalksFollowBodyAndGeometryOrder)
     EXPECT_STREQ(primitives.log.cStr(), "p1/3 p4/4 tp8/3 s4/4 ts8/3 tp8/3 s4/4 ts8/3 ");
     EXPECT_TRUE(geometry.hasPrimitives());
     EXPECT_FALSE(MakeGeometry("x", nullptr).hasPrimitives());
+}
+
+TEST(ModelDataTest, GatheredRecordsAndSequencesAreHandedOverOnce)
+{
+    ZaModelData md;
+    md.addBody(MakeBody("first", "GLOBAL", 1));
+    ZtGrowArray<ZaMDBody*> gathered;
+    for (int i = 0; i < 3000; ++i) {
+        ZtStr name;
+        name.format("b%d", i);
+        gathered.append(new ZaMDBody(MakeBody(name.cStr(), "first", i + 2)));
+    }
+    ZaMDHandOver(md.bodies, gathered);
+    EXPECT_EQ(gathered.count(), 0);
+    ASSERT_EQ(md.bodies.count(), 3001);
+    EXPECT_STREQ(md.bodies[0]->name.cStr(), "first");
+    EXPECT_STREQ(md.bodies[3000]->name.cStr(), "b2999");
+    EXPECT_EQ(md.maxBodyId(), 3001);
+
+    ZaMDIndexList list;
+    const int triangle[] = {1, 2, 3};
+    list.addSequence(triangle, 3);
+    const int more[] = {4, 5, 6, 7, 8, 9, 10};
+    const int lengths[] = {4, 3};
+    list.appendSequences(more, lengths, 2);
+    EXPECT_EQ(Sequences(list), (std::vector<std::vector<int>>{{1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10}}));
+    EXPECT_EQ(list.offsets.count(), 4);
+    EXPECT_EQ(list.indices.count(), 10);
+    list.appendSequences(more, lengths, 0);
+    EXPECT_EQ(list.sequenceCount(), 3);
 }
 
 TEST(ModelDataTest, BodyErrorsNameTheBody)
