@@ -15,13 +15,21 @@ bool ZaMDFailed(const std::ostream& out)
 
 // A text that must be present: a null one puts the stream into its bad
 // state, so that the section fails instead of writing a line that cannot be
-// read back.
+// read back. A line break inside a text would end its entry early and let
+// the rest of the text pass for entries of its own, so such a text fails the
+// same way, with its reason.
 void ZaMDPut(std::ostream& out, const ZtStr& text)
 {
-    if (text.isNull())
+    if (text.isNull()) {
         out.setstate(std::ios_base::badbit);
-    else
-        out.write(text.cStr(), text.length());
+        return;
+    }
+    if (text.findChar('\n') || text.findChar('\r')) {
+        ZtPostError("Name \"%s\" contains a line break.", text.cStr());
+        out.setstate(std::ios_base::badbit);
+        return;
+    }
+    out.write(text.cStr(), text.length());
 }
 
 // Numbers in the stream's default form: six significant digits, shortest.

@@ -7,7 +7,9 @@
 // Nothing is returned: every failure is posted on ztErrors, the precise
 // reason first and each enclosing section's message on top of it, the file
 // operation's "Unable to write '<name>'." last. The model data is never
-// changed by writing. The section writers are members of the records
+// changed by writing. A name that is null, or that holds a line break
+// (which would turn the rest of it into entries of their own), fails its
+// section. The section writers are members of the records
 // (ZaMDBody::write ...).
 
 #include <iosfwd>

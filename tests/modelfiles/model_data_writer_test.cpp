@@ -377,7 +377,7 @@ TEST(ModelDataWriterTest, AStreamThatFailsLeavesTheReasonUnderEachSection)
     }
 }
 
-TEST(ModelDataWriterTest, ARequiredNameThatIsNullFailsItsSection)
+TEST(ModelDataWriterTest, ANameThatIsNullOrBreaksTheLineFailsItsSection)
 {
     const std::vector<std::string> body = {"Unable to write file.", "Unable to write BODY section."};
     const std::vector<std::string> sliders = {"Unable to write file.", "Unable to write SLIDER_GROUP section."};
@@ -408,6 +408,11 @@ TEST(ModelDataWriterTest, ARequiredNameThatIsNullFailsItsSection)
         {"group material", [](ZaModelData& md) { (*md.geometries[0]->materialGroups[1])->material.release(); },
          group},
         {"unit names", [](ZaModelData& md) { md.lengthUnit.release(); }, {"Unable to write file."}},
+        {"line break in a body name", [](ZaModelData& md) { md.bodies[1]->name = "smile\nBODIES: EXTERNAL"; },
+         {"Name \"smile\nBODIES: EXTERNAL\" contains a line break.", "Unable to write file.",
+          "Unable to write BODY section."}},
+        {"line break in a texture name", [](ZaModelData& md) { md.materials[0]->textures[0].name = "a\rb.png"; },
+         {"Name \"a\rb.png\" contains a line break.", "Unable to write file.", "Unable to write MATERIAL section."}},
         {"include suffix",
          [](ZaModelData& md) {
              md.addInclude(ZaMDInclude());
