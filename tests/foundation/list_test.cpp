@@ -9,7 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "foundation/ZtArray.h"
 #include "foundation/ZtList.h"
+#include "foundation/ZtStr.h"
 
 namespace {
 
@@ -72,6 +74,36 @@ TEST(List, HoldsItsOwnCopies) {
     EXPECT_EQ(*sets[0], (std::set<int>{1, 2, 3}));
   }
   EXPECT_EQ(Tracked::live, 0);
+}
+
+// A string element is a copy sharing the source's text until the source
+// changes; the change leaves the element as it was.
+TEST(List, StringElementsAreCopies) {
+  ZtStr name("skin");
+  ZtList<ZtStr> names;
+  names.append(name).append(ZtStr());
+  EXPECT_EQ(names[0]->cStr(), name.cStr());
+  name += "_vertices";
+  EXPECT_STREQ(names[0]->cStr(), "skin");
+  EXPECT_STREQ(name.cStr(), "skin_vertices");
+  EXPECT_TRUE(names[1]->isNull());
+}
+
+TEST(List, IndexOfStrings) {
+  ZtList<ZtStr> empty;
+  EXPECT_EQ(empty.indexOf(ZtStr("a")), -1);
+
+  ZtList<ZtStr> list;
+  list.append(ZtStr("b")).append(ZtStr("a")).append(ZtStr("")).append(ZtStr("a")).append(ZtStr());
+  struct Case {
+    ZtStr value;
+    int expected;
+  } cases[] = {
+      {ZtStr("a"), 1}, {ZtStr("b"), 0}, {ZtStr(""), 2}, {ZtStr(), 4}, {ZtStr("A"), -1}, {ZtStr("ab"), -1},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(list.indexOf(k.value), k.expected) << (k.value.isNull() ? "(null)" : k.value.cStr());
+  }
 }
 
 TEST(List, DestroyingAPointerListLeavesThePointees) {
@@ -211,6 +243,26 @@ TEST(List, CopyAndAssignment) {
     EXPECT_EQ(a[1], cell);
     EXPECT_EQ(Values(a), (V{1, 2}));
     EXPECT_EQ(Tracked::live, 6);
+  }
+  EXPECT_EQ(Tracked::live, 0);
+}
+
+// Lists held in an array: a dropped list destroys its elements, and a copy
+// of the array holds lists of its own.
+TEST(List, ListsInAnArray) {
+  Tracked::live = 0;
+  {
+    ZtArray<ZtList<Tracked>> lists;
+    lists.resize(3);
+    for (int i = 0; i < 3; ++i) lists[i].append(Tracked(i)).append(Tracked(10 + i));
+    lists.resize(2);
+    EXPECT_EQ(Tracked::live, 4);
+    ZtArray<ZtList<Tracked>> copy;
+    copy = lists;
+    copy[1][0]->value = 7;
+    EXPECT_EQ(Values(lists[1]), (V{1, 11}));
+    EXPECT_EQ(Values(copy[1]), (V{7, 11}));
+    EXPECT_EQ(Tracked::live, 8);
   }
   EXPECT_EQ(Tracked::live, 0);
 }
