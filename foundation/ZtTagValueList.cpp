@@ -56,7 +56,7 @@ private:
         if (tag.isNull())
             return std::string();
         std::string key(1, '=');
-        key.append(tag.cStr(), size_t(tag.length()));
+        key += tag.cStr();  // as far as ZtStr equality compares
         return key;
     }
 
