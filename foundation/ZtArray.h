@@ -69,8 +69,9 @@ class ZtArray {
     count_ = 0;
   }
 
-  // Exactly n elements afterwards; dropped elements are destroyed, new ones
-  // value-initialised (types with a destructor) or zeroed (the others).
+  // Exactly n elements afterwards (none for n below 1); dropped elements
+  // are destroyed, new ones value-initialised (types with a destructor) or
+  // zeroed (the others).
   void resize(int n) {
     int old = count_;
     if (n == old) return;

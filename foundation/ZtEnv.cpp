@@ -269,7 +269,9 @@ bool ZtUserNames(ZtStr* login, ZtStr* fullName)
 
 bool ZtProcessAlive(int pid)
 {
-    return kill(pid, 0) == 0;
+    // kill() takes 0 and negative numbers as process groups, which would
+    // make any such id look alive.
+    return pid > 0 && kill(pid, 0) == 0;
 }
 
 int ZtProcessorCount()

@@ -95,7 +95,8 @@ ZtStr ZtHostName();
 // The login name and the full-name field of the effective user's password
 // entry, each stored when its pointer is not null; false without an entry.
 bool ZtUserNames(ZtStr* login, ZtStr* fullName);
-// Whether a process with this id lives (signal 0 can be sent to it).
+// Whether a process with this id lives (signal 0 can be sent to it); false
+// for ids below 1.
 bool ZtProcessAlive(int pid);
 int ZtProcessorCount();
 // A malloc'd copy of the system's text for an error number.

@@ -113,8 +113,8 @@ bool ZtParsePackedTimecodeWithFraction(const char* text, unsigned& packed, float
 bool ZtParsePackedTimecode(const char* text, int* packed, bool report);
 bool ZtParsePackedTimecode(const char* text, unsigned& packed, bool report);
 
-// Rates. The value 10 aborts; 11 (and anything else outside the table)
-// means no rate: 0.0 frames per second and the null name.
+// Rates. The value 10 aborts; 11 (and anything else outside the table, or a
+// null pointer) means no rate: 0.0 frames per second and the null name.
 float ZtTimecodeRateFps(const ZtTimecodeRate* rate);
 ZtStr ZtTimecodeRateName(const ZtTimecodeRate* rate);
 // Exact, case-sensitive match of a name; ZtTimecodeRateNone otherwise.

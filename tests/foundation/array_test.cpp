@@ -18,11 +18,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/ZtArray.h"
+#include "foundation/ZtList.h"
 #include "foundation/ZtStr.h"
 #include "foundation/geometry/ZtPoint.h"
 
@@ -523,6 +525,48 @@ TEST(Array, ArraysOfArraysClearTheInnerOnes) {
 
 namespace {
 
+// A polymorphic element: its only self-reference is its virtual table.
+struct Shape {
+  static int destroyed;
+  int marker = 0x821714;
+  int corners = 0;
+  virtual ~Shape() { ++destroyed; }
+  virtual int kind() const { return 1; }
+};
+int Shape::destroyed = 0;
+
+}  // namespace
+
+TEST(Array, ElementsMovedBytewiseStayWhole) {
+  int a = 1, b = 2;
+  {
+    ZtDArray<ZtList<int*>> lists;
+    lists.resize(1);
+    lists[0].append(&a).append(&b);
+    for (int n = 2; n < 300; ++n) lists.resize(n);
+    ASSERT_EQ(lists[0].count(), 2u);
+    EXPECT_EQ(*lists[0][1], &b);
+    lists[298].append(&b);
+    lists.resize(100);
+  }
+  EXPECT_EQ(a + b, 3);
+
+  Shape::destroyed = 0;
+  {
+    ZtDArray<Shape> shapes;
+    shapes.resize(1);
+    shapes[0].corners = 3;
+    for (int n = 2; n < 300; ++n) shapes.resize(n);
+    EXPECT_EQ(shapes[0].corners, 3);
+    EXPECT_EQ(shapes[0].kind(), 1);
+    EXPECT_EQ(shapes[298].marker, 0x821714);
+    EXPECT_EQ(Shape::destroyed, 0);
+  }
+  EXPECT_EQ(Shape::destroyed, 299);
+}
+
+namespace {
+
 struct ProbeResult {
   int status = 0;
   std::string out, err;
@@ -537,13 +581,15 @@ std::string ReadAll(int fd) {
 }
 
 // Runs the allocation probe with the sanitizer's allocator told to fail
-// like the C library's instead of ending the process itself.
-ProbeResult RunProbe(const char* mode) {
+// like the C library's instead of ending the process itself, and to keep
+// its own notes off standard error.
+ProbeResult RunProbe(const char* mode, const std::string& sanitizerLog) {
   std::vector<std::string> env;
-  std::string asan = "ASAN_OPTIONS=allocator_may_return_null=1";
+  std::string options = "allocator_may_return_null=1:log_path=" + sanitizerLog;
+  std::string asan = "ASAN_OPTIONS=" + options;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
-      asan = std::string(*e) + ":allocator_may_return_null=1";
+      asan = std::string(*e) + ":" + options;
     else
       env.push_back(*e);
   }
@@ -596,12 +642,18 @@ TEST(Array, FailedAllocationReportsAndAborts) {
        "\nUnable to allocate memory!\nAttempted to allocate 2147483647 elements, total size: 2147483647.\n\n",
        "count 2147483647\n"},
   };
+  char directory[] = "/tmp/array_probe_XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  std::string sanitizerLog = std::string(directory) + "/sanitizer";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    ProbeResult r = RunProbe(c.mode);
+    ProbeResult r = RunProbe(c.mode, sanitizerLog);
     ASSERT_TRUE(WIFSIGNALED(r.status)) << "status " << r.status << "\n" << r.out << r.err;
     EXPECT_EQ(WTERMSIG(r.status), SIGABRT);
     EXPECT_EQ(r.err, c.report);
     EXPECT_EQ(r.out, c.count);
   }
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory))
+    std::filesystem::remove(entry.path());
+  std::filesystem::remove(directory);
 }

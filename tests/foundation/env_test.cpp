@@ -361,6 +361,39 @@ TEST(EnvTest, ProgramsStartWithoutAShellAndTheirStatusCounts)
     }
 }
 
+// A view that answers one name itself and knows no other.
+class OneVariableEnv : public ZtAbstractEnv {
+  public:
+    char* get(const char* name) const override
+    {
+        return std::strcmp(name, "ZT_VIEW") == 0 ? strdup(value_.c_str()) : nullptr;
+    }
+    void set(const char* name, const char* value) override
+    {
+        if (std::strcmp(name, "ZT_VIEW") == 0)
+            value_ = value;
+    }
+
+  private:
+    std::string value_ = "/from/view";
+};
+
+TEST(EnvTest, ReadersTakeAnyEnvironment)
+{
+    OneVariableEnv view;
+    EXPECT_STREQ(ZtGetEnv("ZT_VIEW", view).cStr(), "/from/view");
+    EXPECT_TRUE(ZtGetEnv("PATH", view).isNull());
+    view.set("ZT_VIEW", "");
+    ZtStr empty = ZtGetRequiredEnv("ZT_VIEW", view);
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_EQ(empty.length(), 0);
+    char* copy = ZtGetRequiredEnvCopy("ZT_VIEW", view);
+    EXPECT_STREQ(copy, "");
+    std::free(copy);
+    EXPECT_EXIT(ZtGetRequiredEnv("ZT_OTHER", view), testing::ExitedWithCode(1),
+                "^Environment variable 'ZT_OTHER' not defined.\n$");
+}
+
 TEST(EnvTest, ProcessServices)
 {
     EXPECT_TRUE(ZtProcessAlive(getpid()));
@@ -369,6 +402,8 @@ TEST(EnvTest, ProcessServices)
         _exit(0);
     waitpid(child, nullptr, 0);
     EXPECT_FALSE(ZtProcessAlive(child));
+    for (int id : {0, -1, -static_cast<int>(getpgrp())})
+        EXPECT_FALSE(ZtProcessAlive(id)) << id;
 
     char* text = ZtSystemErrorText(ENOENT);
     EXPECT_STREQ(text, "No such file or directory");

@@ -41,7 +41,7 @@ TEST(NumericArray, SteppedConstruction) {
 
   EXPECT_EQ(Values(ZtFloatArray(3, 0.5f, 0.25f)), (VF{0.5f, 0.75f, 1.0f}));
   // The steps are summed on their own before the start is added, in single
-  // precision: 1e8 + 0.1 is 1e8 as a float, 0.1 + 0.1 + ... is not lost.
+  // precision: adding 1 to 1e8 step by step would never leave 1e8.
   ZtFloatArray big(11, 1e8f, 1.0f);
   float offset = 0.0f;
   for (int i = 0; i < 10; ++i) offset += 1.0f;
