@@ -330,6 +330,35 @@ TEST_F(FStreamTest, CompressedFilesAreWrittenAndReadThroughTheRealPrograms)
     EXPECT_EQ(before.sa_handler, after.sa_handler) << "SIGPIPE was not given back";
 }
 
+TEST_F(FStreamTest, ADroppedOrFailedCompressedWriteKeepsTheOldFile)
+{
+    const std::string target = path("model.gz");
+    {
+        ZtCompOFStream out(target.c_str());
+        out << "good\n";
+    }
+    const std::string good = ReadWhole(target);
+    ASSERT_EQ(RunProgram({"gunzip", "-c", target}).out, "good\n");
+    for (bool drop : {true, false}) {
+        SCOPED_TRACE(drop ? "discard" : "failed stream");
+        std::string pipe;
+        {
+            ZtCompOFStream out(target.c_str());
+            ASSERT_TRUE(out.good());
+            pipe = out.pipeName();
+            out << BigText();
+            if (drop)
+                out.discard();
+            else
+                out.setstate(std::ios::badbit);
+        }
+        EXPECT_EQ(ReadWhole(target), good);
+        EXPECT_FALSE(fs::exists(fs::path(pipe).parent_path()));
+        EXPECT_EQ(Entries(dir), std::set<std::string>{"model.gz"});
+    }
+    EXPECT_FALSE(ztErrors.errorPending()) << TakeErrors();
+}
+
 TEST_F(FStreamTest, APlainNameFindsItsCompressedForm)
 {
     struct Case {
