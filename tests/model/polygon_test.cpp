@@ -298,6 +298,27 @@ TEST(Polygon, RemoveDuplicateVerticesPairsOnlyExistingCoordinates)
     }
 }
 
+// Removing vertex by vertex with a shift each time would take minutes here.
+TEST(Polygon, RemovalOfManyRepeatsIsOnePass)
+{
+    const int pairs = 200000;
+    ZtDArray<ZaVertex> v(2 * pairs);
+    ZtDArray<ZaTextureCoords> t(2 * pairs);
+    for (int i = 0; i < 2 * pairs; ++i) {
+        v[i].setPosition(ZtPoint(float(i / 2), 0, 0));
+        t[i] = ZaTextureCoords(float(i), 0);
+    }
+    v[1].addEffect(new ZaVertexFlexEffect(0.5f));
+    ASSERT_TRUE(ZaRemoveDuplicateVertices(v, &t));
+    ASSERT_EQ(v.count(), pairs);
+    ASSERT_EQ(t.count(), pairs);
+    for (int i = 0; i < pairs; ++i) {
+        ASSERT_EQ(v[i].x, float(i));
+        ASSERT_EQ(t[i].u, float(2 * i));
+        ASSERT_EQ(v[i].effects.count(), 0) << i;
+    }
+}
+
 TEST(Polygon, ReadFailuresPostTheirMessages)
 {
     struct Case {
@@ -436,6 +457,14 @@ TEST(Polygon, ReverseAndClear)
             EXPECT_EQ(p.vertices[n - 1].effects.count(), 1);
         }
     }
+
+    // Reversed through a plain polygon reference, coordinates go along.
+    ZaTexturedPolygon textured = SampleTexturedPolygon();
+    ZaPolygon& plain = textured;
+    plain.reverse();
+    EXPECT_EQ(textured.vertices[0].y, 1.0f);
+    EXPECT_EQ(textured.textureCoords[0].v, 1.0f);
+    EXPECT_EQ(textured.textureCoords[2].u, 0.25f);
 
     ZaPolygon p = SamplePolygon();
     p.sFlag = 1;
