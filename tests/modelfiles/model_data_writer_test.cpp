@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -311,6 +313,56 @@ TEST(ModelDataWriterTest, NestedIncludeIsIndentedByTwo)
     include.writeNested(out);
     EXPECT_TRUE(SameText("  INCLUDE {\n    FILE_NAME: sub.mdl\n    BODY_ID_OFFSET: 3\n    BODY_NAME_SUFFIX: \n  }\n",
                          out.str()));
+}
+
+// Runs in a child process of its own whose environment names the data
+// directory (the parent test below starts it); skipped anywhere else.
+TEST(ModelDataWriterDataDirTest, FileNamesUnderTheDataDirectoryUseItsVariable)
+{
+    if (std::getenv("MORLOX_MD_DATA_DIR_CHILD") == nullptr) GTEST_SKIP() << "runs as a child process";
+    ZaMDMaterial material;
+    material.name = "skin";
+    material.textures.resize(3);
+    material.textures[0].name = "/data/dir/tex/skin.png";
+    material.textures[0].alphaOverrideImage = "/data/dir/";
+    material.textures[1].name = "/data/directory/skin.png";
+    material.textures[2].name = "tex/skin.png";
+    std::ostringstream out;
+    material.write(out);
+    EXPECT_TRUE(SameText("MATERIAL {\n  NAME: skin\n"
+                         "  TEXTURE {\n    NAME: $VARDO_DATA_DIR/tex/skin.png\n"
+                         "    ALPHA_OVERRIDE_IMAGE: $VARDO_DATA_DIR\n  }\n"
+                         "  TEXTURE {\n    NAME: /data/directory/skin.png\n  }\n"
+                         "  TEXTURE {\n    NAME: tex/skin.png\n  }\n}\n",
+                         out.str()));
+    EXPECT_STREQ(material.textures[0].name.cStr(), "/data/dir/tex/skin.png");
+
+    ZaMDInclude include;
+    include.fileName = "/data/dir/models/arm.mdl";
+    std::ostringstream nested;
+    include.write(nested);
+    EXPECT_TRUE(SameText("INCLUDE {\n  FILE_NAME: $VARDO_DATA_DIR/models/arm.mdl\n  BODY_ID_OFFSET: 0\n"
+                         "  BODY_NAME_SUFFIX: \n}\n",
+                         nested.str()));
+}
+
+TEST(ModelDataWriterDataDirTest, ChildWithADataDirectoryPasses)
+{
+    if (std::getenv("MORLOX_MD_DATA_DIR_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
+    char self[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=ModelDataWriterDataDirTest.FileNamesUnderTheDataDirectoryUseItsVariable";
+    char* argv[] = {self, filter, nullptr};
+    std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    char child[] = "MORLOX_MD_DATA_DIR_CHILD=1";
+    char dataDir[] = "VARDO_DATA_DIR=/data/dir/";
+    char lang[] = "LANG=C";
+    char* envp[] = {child, dataDir, lang, path.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's output above tells what differs";
 }
 
 // Takes bytes until its limit, then refuses every further byte.
