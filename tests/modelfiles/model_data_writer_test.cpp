@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -601,6 +602,44 @@ TEST(ModelDataWriterFileTest, FailuresLeaveTheOldFileInPlace)
     std::vector<std::string> entries = dir.Entries();
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"model.gz", "model.mdl"}));
+}
+
+// Runs in a child process whose PATH finds a gzip that reads everything
+// and then fails (the parent test below makes it); skipped anywhere else.
+TEST(ModelDataWriterCompressorTest, AFailedCompressorKeepsTheOldFile)
+{
+    const char* dir = std::getenv("MORLOX_MD_GZIP_CHILD");
+    if (dir == nullptr) GTEST_SKIP() << "runs as a child process";
+    std::string path = std::string(dir) + "/model.gz";
+    WriteFile(path, "old content\n");
+    ztErrors.clear();
+    ZaWriteModelDataFile(MakeFullModel(), path.c_str());
+    std::vector<std::string> errors = TakeErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "Unable to write '" + path + "'.");
+    EXPECT_EQ(ReadFile(path), "old content\n");
+}
+
+TEST(ModelDataWriterCompressorTest, ChildWithAFailingCompressorPasses)
+{
+    if (std::getenv("MORLOX_MD_GZIP_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
+    TempDir dir;
+    std::string script = dir.File("gzip");
+    WriteFile(script, "#!/bin/sh\ncat >/dev/null\nexit 1\n");
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    char self[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=ModelDataWriterCompressorTest.AFailedCompressorKeepsTheOldFile";
+    char* argv[] = {self, filter, nullptr};
+    std::string child = "MORLOX_MD_GZIP_CHILD=" + dir.path;
+    std::string path = "PATH=" + dir.path + ":/usr/bin:/bin";
+    char lang[] = "LANG=C";
+    char* envp[] = {child.data(), path.data(), lang, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's output above tells what differs";
 }
 
 TEST(ModelDataWriterFileTest, AFileThatCannotBeCreatedIsNamedOnTop)
