@@ -491,14 +491,21 @@ bool ZaFrame::readText(std::istream& is, int numVars)
             removeTag(pair.tag);
     dropEmptyTagList();
 
-    values_.resize(numVars);
+    // Gathered and handed over once: a count from a damaged header sizes
+    // nothing before its values are really there.
+    ZtGrowArray<ZaVar> gathered;
     for (int i = 1; i <= numVars; ++i) {
-        if (!values_[i - 1].read(is, i)) {
+        ZaVar v;
+        if (!v.read(is, i)) {
             resetForRead();
             PostValueLineFailure(i - 1);
             return false;
         }
+        gathered.append(v);
     }
+    values_.resize(gathered.count());
+    for (int i = 0; i < gathered.count(); ++i)
+        values_[i] = gathered[i];
     return true;
 }
 
@@ -554,11 +561,6 @@ bool ZaFrame::writeBinary(std::ostream& os, int recordSize, bool withTimecode, i
                     values_.count(), numVars);
         return false;
     }
-    return writeBinary(os, recordSize, withTimecode);
-}
-
-bool ZaFrame::writeBinary(std::ostream& os, int recordSize, bool withTimecode) const
-{
     const std::vector<ZtTagValuePair> pairs = PairsOf(tags_);
     std::int64_t block = 1;
     for (const ZtTagValuePair& pair : pairs)

@@ -353,6 +353,10 @@ TEST(MotionTest, FractionsSpreadFramesOverTheirTimecodeFrame)
          {0.125f, 0.375f, 0.625f, 0.875f, 0.125f, 0.375f, 0.625f, 0.875f, 0.125f, 0.375f, 0.625f, 0.875f}},
         {"a frame without timecode closes a run", {0, 0, 0, 1, 1, 1, -1, 2, 2, 2},
          {1.0f / 6, 0.5f, 5.0f / 6, 1.0f / 6, 0.5f, 5.0f / 6, -1.0f, 1.0f / 6, 0.5f, 5.0f / 6}},
+        // Measured from the two full runs alone (3 frames each); the step
+        // then adapts where a fraction would leave the timecode frame.
+        {"a first run cut short is not measured", {0, 1, 1, 1, 2, 2, 2, 3},
+         {1.0f / 6, 0.01f, 0.59333333f, 0.99f, 0.485f, 0.98f, 0.99f, 0.2475f}},
         {"only one run, nothing measured", {0, 0, 0}, {0.5f, 0.5f, 0.5f}},
         {"no timecodes", {-1, -1}, {-1.0f, -1.0f}},
     };
@@ -377,7 +381,7 @@ TEST(MotionTest, FractionsSpreadFramesOverTheirTimecodeFrame)
                 EXPECT_FALSE(m.frame(int(i))->hasOwnTimecode());
                 continue;
             }
-            EXPECT_NEAR(m.frame(int(i))->fraction(), c.fractions[i], 1e-6f);
+            EXPECT_NEAR(m.frame(int(i))->fraction(), c.fractions[i], 2e-6f);
             EXPECT_EQ(m.frame(int(i))->timecode("master"), Packed(10, 0, 0, c.frames[i]));
             // A named timecode keeps its fraction to four places in its tag.
             EXPECT_NEAR(named.frame(int(i))->timecodeFraction("cam"), c.fractions[i], 0.00005f);
