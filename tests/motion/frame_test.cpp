@@ -490,6 +490,7 @@ TEST(FrameTest, TextRecordRecordsFollowOneAnother)
     ZaFrame a = Frame(1, {1});
     ZaFrame b = Frame(2, {2});
     b.setTag("k", "v w");
+    b.setTimecode("cam", Packed(2, 0, 0, 1), 0.5f);
     std::stringstream ss;
     a.writeText(ss);
     b.writeText(ss);
@@ -498,6 +499,8 @@ TEST(FrameTest, TextRecordRecordsFollowOneAnother)
     ASSERT_TRUE(rb.readText(ss, 1));
     EXPECT_EQ(ra, a);
     EXPECT_EQ(rb, b);
+    EXPECT_EQ(rb.timecode("cam"), Packed(2, 0, 0, 1));
+    EXPECT_EQ(rb.timecodeFraction("cam"), 0.5f);
     // The last value line may end with the input.
     std::istringstream noFinalLineFeed(" Results for frame    9\n    Value      #   Description\n  4 1");
     ZaFrame c;
