@@ -629,13 +629,13 @@ bool ZaFrame::readBinary(std::istream& is, int numVars, bool withTimecode, int r
         ZtPostError("Error reading %d bytes.", recordSize);
         return false;
     }
-    // Read in pieces: a record size from a damaged file costs no more memory
+    // Read in chunks: a record size from a damaged file costs no more memory
     // than the bytes that are really there.
     std::vector<unsigned char> record;
-    const size_t piece = size_t(1) << 20;
+    const size_t chunk = size_t(1) << 20;
     while (record.size() < size_t(recordSize)) {
         size_t old = record.size();
-        size_t n = std::min(piece, size_t(recordSize) - old);
+        size_t n = std::min(chunk, size_t(recordSize) - old);
         record.resize(old + n);
         is.read(reinterpret_cast<char*>(record.data() + old), std::streamsize(n));
         if (size_t(is.gcount()) != n) {
