@@ -109,7 +109,8 @@ public:
     void clear();
     // The id, taken as parent id by every child and as body id by every
     // element (meshes also move their vertices' flex-to-body effects that
-    // named the old id).
+    // named the old id). Called through a ZaBodyObj it reaches only the
+    // children.
     void setId(int id);
 
     void addPolygon(ZaPolygon* polygon) { polygons_.add(polygon); }
