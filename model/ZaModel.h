@@ -25,8 +25,10 @@
 #include "model/ZaElementIndexer.h"
 
 // ---- Used by the body, material, copying and geometry operations.
+#include <iosfwd>
 #include <set>
 
+class ZaBodyTree;
 class ZaVertex;
 class ZtCoordSystem;
 class Zt_GeoObj;
@@ -213,6 +215,17 @@ public:
     ZaMDSliderGroup* findSliderGroup(const ZtStr& name) const;
     // Deletes the first group of that name.
     void removeSliderGroup(const ZtStr& name);
+
+    // The body side of the object-stream file: every body below the root as
+    // 'X' records, depth first; links and pools set after reading; the
+    // character after white space (0 at the end of the stream); the
+    // hierarchy copied into a body tree.
+    void writeBodies(std::ostream& out);
+    void writeBodyTree(std::ostream& out, ZaBody* body);
+    void linkBodies();
+    void linkChildren();
+    int skipWhiteSpace(std::istream& in);
+    void getBodyTree(ZaBodyTree& tree);
     // ---- end of bodies, elements, materials, copying and geometry.
 
     int32_t marker;

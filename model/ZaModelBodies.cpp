@@ -1,11 +1,14 @@
 // Adding, finding, renumbering and removing the bodies and elements of a
 // model, keeping every element once in the model's list of its kind and
 // once in the pool of its body.
+#include <cctype>
+#include <istream>
 #include <vector>
 
 #include "foundation/ZtError.h"
 #include "foundation/geometry/ZtCoordSystem.h"
 #include "model/ZaBody.h"
+#include "model/ZaBodyTree.h"
 #include "model/ZaBone.h"
 #include "model/ZaFlexiblePolygon.h"
 #include "model/ZaModel.h"
@@ -520,4 +523,94 @@ void ZaModel::removeAllGeometry()
     DeleteAll(flexiblePolygons);
     DeleteAll(triangleMeshes);
     DeleteAll(texturedTriangleMeshes);
+}
+
+namespace {
+
+// Whether an error record was posted after the chain's newest record was
+// mark: an error pending from before is not a failure of this write.
+bool ErrorPostedSince(const ZtErrorRecord* mark)
+{
+    for (const ZtErrorRecord* r = ztErrors.newest(); r != nullptr && r != mark; r = r->next())
+        if (r->isError()) return true;
+    return false;
+}
+
+}  // namespace
+
+void ZaModel::writeBodies(std::ostream& out)
+{
+    ZaBody* root = BodyAt(bodies, 0);
+    if (root == nullptr) return;
+    const ZtErrorRecord* mark = ztErrors.newest();
+    for (int i = 0; i < root->childCount(); ++i) {
+        writeBodyTree(out, static_cast<ZaBody*>(root->child(i)));
+        if (ErrorPostedSince(mark)) return;
+    }
+}
+
+void ZaModel::writeBodyTree(std::ostream& out, ZaBody* body)
+{
+    if (body == nullptr) return;
+    const ZtErrorRecord* mark = ztErrors.newest();
+    // Depth first with an explicit stack: a long chain of bodies must not
+    // exhaust the call stack.
+    std::vector<ZaBody*> stack{body};
+    while (!stack.empty()) {
+        ZaBody* b = stack.back();
+        stack.pop_back();
+        b->write(out);
+        if (ErrorPostedSince(mark)) {
+            ZtPostError("Unable to write body.");
+            return;
+        }
+        for (int i = b->childCount() - 1; i >= 0; --i)
+            if (b->child(i) != nullptr) stack.push_back(static_cast<ZaBody*>(b->child(i)));
+    }
+}
+
+void ZaModel::linkBodies()
+{
+    for (int i = 1; i < bodies.count(); ++i)
+        if (bodies[i] != nullptr) bodies[i]->setParent(BodyAt(bodies, bodies[i]->parentId()));
+    linkChildren();
+    for (int i = 0; i < bodies.count(); ++i)
+        if (bodies[i] != nullptr) bodies[i]->trimPools();
+}
+
+void ZaModel::linkChildren()
+{
+    for (int i = 1; i < bodies.count(); ++i) {
+        ZaBody* body = bodies[i];
+        if (body != nullptr && body->parent() != nullptr) body->parent()->addChild(body);
+    }
+}
+
+int ZaModel::skipWhiteSpace(std::istream& in)
+{
+    char c = 0;
+    while (in.get(c)) {
+        // Through unsigned char: isspace is undefined for other negative
+        // values than EOF.
+        if (!std::isspace(static_cast<unsigned char>(c))) return static_cast<signed char>(c);
+    }
+    return 0;
+}
+
+void ZaModel::getBodyTree(ZaBodyTree& tree)
+{
+    ZtDArray<ZaBodyObj*> nodes;
+    nodes.resize(bodies.count());
+    for (int i = 0; i < bodies.count(); ++i) {
+        if (bodies[i] == nullptr) continue;
+        ZaBodyObj* node = new ZaBodyObj;
+        if (!ZaCheckAllocation(node)) {
+            ZtDeleteElements(nodes);
+            return;
+        }
+        bodies[i]->copyToBodyObj(*node);
+        nodes[i] = node;
+    }
+    tree.assign(nodes);
+    ZtDeleteElements(nodes);
 }

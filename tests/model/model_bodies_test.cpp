@@ -3,16 +3,20 @@
 // reference to the old id along (elements, flex effects of other bodies,
 // children, bones, flexible polygons, muscles) and trims or grows the body
 // array; removal hands children to the parent; the per-body operations keep
-// the order of the model's lists and the pools in step with them.
+// the order of the model's lists and the pools in step with them; the
+// body tree is written depth first, linked after reading and copied into a
+// body tree.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/ZtError.h"
 #include "foundation/geometry/ZtCoordSystem.h"
 #include "model/ZaBody.h"
+#include "model/ZaBodyTree.h"
 #include "model/ZaBone.h"
 #include "model/ZaFlexiblePolygon.h"
 #include "model/ZaModel.h"
@@ -410,6 +414,118 @@ TEST_F(ModelBodies, LeavesAndNamesOfTheTree)
     names.clear();
     model.collectSubtreeBodyNames(names, model.bodies[2]);
     EXPECT_EQ(names, (std::set<ZtStr>{"foot", "leg"}));
+}
+
+// The names of the 'X' records of a written stream, in order.
+std::vector<std::string> WrittenNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line == "   X" && std::getline(in, line)) names.push_back(line.substr(1));
+    }
+    return names;
+}
+
+TEST_F(ModelBodies, BodiesAreWrittenDepthFirstWithoutTheRoot)
+{
+    std::ostringstream none;
+    model.writeBodies(none);  // no root at all
+    model.addReferenceSystemZero();
+    model.writeBodies(none);
+    EXPECT_EQ(none.str(), "");
+    EXPECT_FALSE(ztErrors.hasRecords());
+
+    add(1, 0, "one");
+    add(2, 1, "two");
+    add(3, 1, "three");
+    add(4, 0, "four");
+    // An error pending from before is no failure of the write.
+    ZtPostError("An error from before.");
+    std::ostringstream out;
+    model.writeBodies(out);
+    EXPECT_EQ(WrittenNames(out.str()), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(ztErrors.newest()->text(), "An error from before.");
+}
+
+TEST_F(ModelBodies, AFailedBodyWriteStopsWithOneMessage)
+{
+    model.addReferenceSystemZero();
+    add(1, 0, "one");
+    add(2, 1, "two");
+    add(3, 0, "three");
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    model.writeBodies(out);
+    ASSERT_TRUE(ztErrors.errorPending());
+    EXPECT_EQ(ztErrors.newest()->text(), "Unable to write body.");
+    ASSERT_TRUE(ztErrors.newest()->hasNext());
+    const ZtErrorRecord* cause = ztErrors.newest()->next();
+    EXPECT_EQ(cause->text(), "Unable to write name and id.");
+    EXPECT_FALSE(cause->hasNext());
+}
+
+TEST_F(ModelBodies, LinkingAfterReading)
+{
+    // Bodies stored the way the reader stores them: in their slots, unlinked.
+    model.bodies.resize(6);
+    const int parents[] = {-1, 0, 1, 9, 2, 1};
+    for (int id : {0, 1, 3, 4, 5}) {
+        ZaBody body;
+        body.setId(id);
+        body.setParentId(parents[id]);
+        model.bodies[id] = new ZaBody(body);
+    }
+    model.linkBodies();
+    ZaBody* root = model.bodies[0];
+    ZaBody* one = model.bodies[1];
+    EXPECT_EQ(root->parent(), nullptr);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0), one);
+    ASSERT_EQ(one->childCount(), 1);
+    EXPECT_EQ(one->child(0), model.bodies[5]);
+    EXPECT_EQ(model.bodies[3]->parent(), nullptr);  // parent id beyond the array
+    EXPECT_EQ(model.bodies[4]->parent(), nullptr);  // parent slot empty
+}
+
+TEST_F(ModelBodies, SkippingWhiteSpace)
+{
+    struct Case {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"  \n\tX", 'X'},
+        {"   ", 0},
+        {"", 0},
+        {"F rest", 'F'},
+        {"\r\v\fP", 'P'},
+        {" \xe9", static_cast<signed char>('\xe9')},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_EQ(model.skipWhiteSpace(in), c.expected) << c.text;
+    }
+}
+
+TEST_F(ModelBodies, TheBodyTreeCopiesTheHierarchy)
+{
+    model.addReferenceSystemZero();
+    ZtCoordSystem shifted = ZtIdentityCoordSystem;
+    shifted.setTranslation(ZtPoint(1, 2, 3));
+    model.addBody(1, 0, "one", shifted)->setScale(4.0f);
+    add(3, 1, "three");
+    ZaBodyTree tree;
+    model.getBodyTree(tree);
+    EXPECT_FALSE(ztErrors.hasRecords());
+    ASSERT_EQ(tree.bodies.count(), 4);
+    EXPECT_EQ(tree.bodies[2], nullptr);
+    ASSERT_NE(tree.bodies[3], nullptr);
+    EXPECT_EQ(tree.bodies[3]->name(), "three");
+    EXPECT_EQ(tree.bodies[3]->parent(), tree.bodies[1]);
+    EXPECT_EQ(tree.bodies[1]->transform().translation().z, 3.0f);
+    EXPECT_EQ(tree.bodies[1]->scale(), 1.0f);
+    EXPECT_NE(tree.bodies[1], static_cast<ZaBodyObj*>(model.bodies[1]));
 }
 
 }  // namespace
