@@ -164,8 +164,9 @@ public:
     // ends of the target's lists; no pool changes.
     void moveBodyElements(ZaModel& target, const std::set<int>& bodyIds);
     // Moves the body with its descendants, their elements and the materials
-    // they use under the target's root. A body that is missing, or an id of
-    // the subtree that the target already uses, posts an error and changes
+    // they use under the target's root. A material keeps its id only where
+    // the target has no material of that id. A missing body, the root, or a
+    // subtree id that the target already uses posts an error and changes
     // nothing.
     void moveBodyTree(ZaModel& target, int bodyId, bool toWorld);
 
