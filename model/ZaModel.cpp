@@ -10,7 +10,7 @@
 #include "model/ZaMuscle.h"
 #include "model/ZaPolygon.h"
 #include "model/ZaTriangleMesh.h"
-#include "modelfiles/ZaMDSliderGroup.h"
+#include "model/ZaMDSliderGroup.h"
 
 ZaModel::ZaModel()
     : marker(kMarker),
