@@ -12,13 +12,13 @@
 #include "model/ZaFlexiblePolygon.h"
 #include "model/ZaLight.h"
 #include "model/ZaLightingModel.h"
+#include "model/ZaMDSliderGroup.h"
 #include "model/ZaMaterial.h"
 #include "model/ZaModel.h"
 #include "model/ZaModelWalk.h"
 #include "model/ZaMuscle.h"
 #include "model/ZaPolygon.h"
 #include "model/ZaTriangleMesh.h"
-#include "modelfiles/ZaMDSliderGroup.h"
 
 namespace {
 
