@@ -487,6 +487,34 @@ TEST_F(ModelBodies, LinkingAfterReading)
     EXPECT_EQ(one->child(0), model.bodies[5]);
     EXPECT_EQ(model.bodies[3]->parent(), nullptr);  // parent id beyond the array
     EXPECT_EQ(model.bodies[4]->parent(), nullptr);  // parent slot empty
+    EXPECT_FALSE(ztErrors.hasRecords());
+}
+
+TEST_F(ModelBodies, LinkingRefusesParentChainsThatLoop)
+{
+    model.bodies.resize(7);
+    // 2 and 3 name each other, 4 hangs below the loop, 5 names itself.
+    const int parents[] = {-1, 0, 3, 2, 3, 5, 1};
+    for (int id = 0; id < 7; ++id) {
+        ZaBody body;
+        body.setId(id);
+        body.setParentId(parents[id]);
+        model.bodies[id] = new ZaBody(body);
+    }
+    model.linkBodies();
+    EXPECT_TRUE(ztErrors.errorPending());
+    for (int id : {2, 3, 4, 5}) {
+        EXPECT_EQ(model.bodies[id]->parent(), nullptr) << id;
+        EXPECT_EQ(model.bodies[id]->childCount(), 0) << id;
+    }
+    EXPECT_EQ(model.bodies[6]->parent(), model.bodies[1]);
+    // The tree stays walkable.
+    ZtList<ZaBody*> leaves;
+    model.collectLeafBodies(leaves);
+    EXPECT_EQ(leaves.count(), 1u);
+    std::ostringstream out;
+    model.writeBodies(out);
+    EXPECT_EQ(WrittenNames(out.str()).size(), 2u);
 }
 
 TEST_F(ModelBodies, SkippingWhiteSpace)
