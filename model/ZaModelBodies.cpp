@@ -18,6 +18,15 @@
 
 namespace {
 
+// The body array is indexed by id, so an id sizes it: ids beyond this are
+// refused instead of asking for a huge array (or overflowing id + 1).
+constexpr int kMaxBodyId = 1 << 24;
+
+bool ValidBodyId(int id)
+{
+    return id >= 0 && id <= kMaxBodyId;
+}
+
 // The body stored at the slot, null for a slot the array lacks.
 ZaBody* BodyAt(const ZtDArray<ZaBody*>& bodies, int id)
 {
@@ -83,7 +92,7 @@ void WalkSubtree(const ZaBody* body, Visit visit)
 ZaBody* ZaModel::addBody(const ZaBody& body)
 {
     const int id = body.id();
-    if (id < 0) {
+    if (!ValidBodyId(id)) {
         ZtPostError("Body id %d is not a valid body id.", id);
         return nullptr;
     }
@@ -136,7 +145,7 @@ void ZaModel::setBodyId(ZaBody* body, int newId)
         return;
     }
     if (newId == oldId) return;
-    if (newId < 0) {
+    if (!ValidBodyId(newId)) {
         ZtPostError("Body id %d is not a valid body id.", newId);
         return;
     }

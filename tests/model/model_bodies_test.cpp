@@ -106,7 +106,7 @@ TEST_F(ModelBodies, RootAndBodiesWithGapsAreLinkedUnderStoredParents)
     EXPECT_FALSE(ztErrors.hasRecords());
 }
 
-TEST_F(ModelBodies, AddingOntoATakenOrNegativeIdChangesNothing)
+TEST_F(ModelBodies, AddingOntoATakenOrInvalidIdChangesNothing)
 {
     model.addReferenceSystemZero();
     ZaBody* one = add(1, 0, "one");
@@ -117,6 +117,8 @@ TEST_F(ModelBodies, AddingOntoATakenOrNegativeIdChangesNothing)
         {1, "Body id 1 is already in use."},
         {0, "Body id 0 is already in use."},
         {-2, "Body id -2 is not a valid body id."},
+        {2147483647, "Body id 2147483647 is not a valid body id."},
+        {1 << 30, "Body id 1073741824 is not a valid body id."},
     };
     for (const Case& c : cases) {
         ztErrors.clear();
@@ -198,12 +200,15 @@ TEST_F(ModelBodies, RenumberingTrimsOrGrowsTheBodyArray)
     EXPECT_FALSE(ztErrors.hasRecords());
 }
 
-TEST_F(ModelBodies, RenumberingOntoATakenIdChangesNothing)
+TEST_F(ModelBodies, RenumberingOntoATakenOrInvalidIdChangesNothing)
 {
     model.addReferenceSystemZero();
     ZaBody* one = add(1, 0, "a");
     ZaBody* two = add(2, 0, "b");
     model.addPolygon(2, polygon(2, 0));
+    model.setBodyId(2, 1 << 30);
+    EXPECT_EQ(ztErrors.newest()->text(), "Body id 1073741824 is not a valid body id.");
+    EXPECT_EQ(model.bodies.count(), 3);
     model.setBodyId(2, 1);
     ASSERT_TRUE(ztErrors.errorPending());
     EXPECT_EQ(ztErrors.newest()->text(), "Body id 1 is already in use.");
