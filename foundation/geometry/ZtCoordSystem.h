@@ -80,6 +80,19 @@ public:
     void rotateX(float angle);
     void rotateY(float angle);
     void rotateZ(float angle);
+    // Columns 0 to 2 of all four rows turned, so the translation turns too.
+    void postRotateX(float angle);
+    void postRotateY(float angle);
+    void postRotateZ(float angle);
+    // Rows 0 to 2 replaced by B · rows, and columns 0 to 2 by columns · B,
+    // for the rotation B about `axis` (used as given, not normalised).
+    void preRotate(const ZtPoint& axis, float angle);
+    void postRotate(const ZtPoint& axis, float angle);
+    // The Euler angles of the rotation block, as ZtMatrix3::toEuler.
+    void toEuler(float angles[3], const int order[3]) const;
+    // The rotation block orthonormalised as ZtMatrix3::orthonormalize;
+    // translation and column 3 kept.
+    ZtCoordSystem& orthonormalize();
     // this = T(-p) · this · T(p): the transform acts about the point p.
     void aboutPivot(const ZtPoint& p);
 

@@ -12,6 +12,9 @@
 
 #include <iosfwd>
 
+// The axis codes of the rotations (0 X, 1 Y, 2 Z).
+enum ZtAxis : int;
+
 class ZtMatrix3
 {
 public:
@@ -53,6 +56,21 @@ public:
     void rotateX(float angle);
     void rotateY(float angle);
     void rotateZ(float angle);
+    // this = this · R(angle): the columns turn.
+    void postRotateX(float angle);
+    void postRotateY(float angle);
+    void postRotateZ(float angle);
+    // The angles by axis (x, y, z) whose product in the given axis order
+    // gives this rotation.
+    void toEuler(float angles[3], const int order[3]) const;
+    // The rotation about one axis (0 X, 1 Y, 2 Z) that matches this best;
+    // any other axis aborts the process.
+    void keepAxisRotation(ZtAxis axis);
+    // The nearest rotation by a truncated series; converges for matrices
+    // close to a rotation.
+    ZtMatrix3& orthonormalize();
+    // Two passes of row and column normalisation; returns the passes made.
+    int orthonormalizeIterative();
 
     // All nine elements exactly equal; not-a-number is never equal.
     bool operator==(const ZtMatrix3& b) const;

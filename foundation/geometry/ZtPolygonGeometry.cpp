@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <new>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -243,59 +245,90 @@ void ZtTriangulatePolygon(const ZtArray<ZtPoint>& polygon, ZtArray<ZtArray<int>>
     const int n = polygon.count();
     if (n < 3)
         return;
-    std::vector<int> next(n);
-    for (int i = 0; i < n; ++i)
-        next[i] = i + 1 < n ? i + 1 : 0;
-
     triangles.resize(n - 2);
     for (int i = 0; i < n - 2; ++i)
         new (&triangles[i]) ZtArray<int>(3);
 
+    // The ring keeps the corners in index order and its start is always the
+    // smallest live index, so a walk of the ring from its start meets the
+    // corners by increasing index. The best ear of a walk (the shortest
+    // diagonal, the first of equals) is therefore the smallest entry of a
+    // set ordered by (diagonal, index), and clipping an ear changes only the
+    // entries of its two remaining corners.
+    std::vector<int> next(n), prev(n);
+    for (int i = 0; i < n; ++i) {
+        next[i] = i + 1 < n ? i + 1 : 0;
+        prev[i] = i > 0 ? i - 1 : n - 1;
+    }
     ZtPoint normal;
     ZtPolygonNormal(normal, polygon);
 
-    std::vector<int> ring;
-    int start = 0, count = 0, remaining = n;
-    while (remaining > 2) {
-        int best = -1;
-        for (int attempt = 0; attempt < 2 && best < 0; ++attempt) {
-            if (attempt == 1) {
-                // No corner turns the polygon's way: recompute the normal of
-                // what is left of the ring.
-                ring.clear();
-                for (int i = start, c = 0; c < remaining; ++c, i = next[i])
-                    ring.push_back(i);
-                normal = NewellNormal(remaining, [&](int i) -> const ZtPoint& {
-                    return polygon[ring[i]];
-                });
-            }
-            float bestDiagonal = 0.0f;
-            for (int i = start, c = 0; c < remaining; ++c, i = next[i]) {
-                const int j = next[i], k = next[j];
-                ZtPoint turn;
-                ZtTriangleNormal(turn, polygon[i], polygon[j], polygon[k]);
-                if (ZtDotProduct(turn, normal) > 0.0f) {
-                    const float diagonal = Distance(polygon[i], polygon[k]);
-                    if (best < 0 || diagonal < bestDiagonal) {
-                        best = i;
-                        bestDiagonal = diagonal;
-                    }
-                }
+    std::vector<float> diagonal(n, 0.0f);
+    std::vector<char> listed(n, 0);
+    std::set<std::pair<float, int>> ears;
+    auto evaluate = [&](int i) {
+        if (listed[i]) {
+            ears.erase({diagonal[i], i});
+            listed[i] = 0;
+        }
+        const int j = next[i], k = next[j];
+        ZtPoint turn;
+        ZtTriangleNormal(turn, polygon[i], polygon[j], polygon[k]);
+        if (ZtDotProduct(turn, normal) > 0.0f) {
+            const float d = Distance(polygon[i], polygon[k]);
+            if (!std::isnan(d)) {
+                diagonal[i] = d;
+                listed[i] = 1;
+                ears.insert({d, i});
             }
         }
-        // A ring without any usable corner (collinear corners) is cut at its
-        // start, so that the loop always ends.
-        if (best < 0)
-            best = start;
-        const int j = next[best], k = next[j];
-        triangles[count][0] = best;
+    };
+    for (int i = 0; i < n; ++i)
+        evaluate(i);
+
+    std::vector<int> ring;
+    int start = 0, count = 0, remaining = n;
+    auto clip = [&](int i) {
+        const int j = next[i], k = next[j];
+        triangles[count][0] = i;
         triangles[count][1] = j;
         triangles[count][2] = k;
-        next[best] = k;
+        if (listed[j]) {
+            ears.erase({diagonal[j], j});
+            listed[j] = 0;
+        }
+        next[i] = k;
+        prev[k] = i;
         ++count;
         --remaining;
         if (j == start)
             start = k;
+    };
+    while (remaining > 2) {
+        if (ears.empty()) {
+            // No corner turns the polygon's way: recompute the normal of
+            // what is left of the ring and look again.
+            ring.clear();
+            for (int i = start, c = 0; c < remaining; ++c, i = next[i])
+                ring.push_back(i);
+            normal = NewellNormal(remaining,
+                                  [&](int i) -> const ZtPoint& { return polygon[ring[i]]; });
+            for (int i : ring)
+                evaluate(i);
+        }
+        if (ears.empty()) {
+            // A ring without any usable corner (collinear corners) is cut as
+            // a fan from its start, so that the loop always ends.
+            while (remaining > 2)
+                clip(start);
+            break;
+        }
+        const int best = ears.begin()->second;
+        clip(best);
+        if (remaining > 2) {
+            evaluate(prev[best]);
+            evaluate(best);
+        }
     }
 }
 

@@ -35,15 +35,22 @@ void ZtBarycentricCoordinates(float w[3], const ZtPoint& p, const ZtPoint triang
 bool ZtLinePlaneIntersection(float* t, const ZtPoint& origin, const ZtPoint& direction,
                              const ZtPoint& planePoint, const ZtPoint& planeNormal);
 
-// First hit in front of the origin on the side of the cylinder around the
-// segment a-b; the end caps are never hit.
+// A hit on the side of the cylinder of the given radius around the segment
+// a-b: the nearer crossing of the ray's line with the endless cylinder when
+// it lies in front of the origin, else the farther one; it counts only
+// between the segment's ends (the end caps are never hit), and a nearer
+// crossing beyond an end does not fall back to the farther one. A ray
+// parallel to the axis never hits.
 bool ZtRayCylinderIntersection(float* t, const ZtPoint& origin, const ZtPoint& direction,
                                const ZtPoint& a, const ZtPoint& b, float radius);
 
 // n - 2 index triples by ear clipping (none for fewer than three corners).
-// Suits convex and mildly concave polygons; a ring that offers no corner
-// turning the polygon's way (collinear corners) is still cut, corner by
-// corner, so the result always holds n - 2 triples.
+// Each step clips the ear with the shortest diagonal (the lowest corner of
+// equals) among the corners that turn the polygon's way; other corners are
+// not tested for lying inside the ear, so the method suits convex and
+// mildly concave polygons. A ring that offers no such corner even with its
+// own normal (collinear corners) is cut as a fan from its first corner, so
+// the result always holds n - 2 triples.
 void ZtTriangulatePolygon(const ZtArray<ZtPoint>& polygon, ZtArray<ZtArray<int>>& triangles);
 
 // The point of the polygon's surface nearest to q, through the fan of

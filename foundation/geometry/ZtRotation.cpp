@@ -306,3 +306,33 @@ float ZtAngleFromSine(float s, float c)
     const float angle = std::asin(s);
     return c < 0.0f ? kPi - angle : angle;
 }
+
+// The member forms of the rotations above.
+
+void ZtMatrix3::postRotateX(float angle) { ZtMatrix3PostRotateX(*this, angle); }
+void ZtMatrix3::postRotateY(float angle) { ZtMatrix3PostRotateY(*this, angle); }
+void ZtMatrix3::postRotateZ(float angle) { ZtMatrix3PostRotateZ(*this, angle); }
+void ZtMatrix3::toEuler(float angles[3], const int order[3]) const
+{
+    ZtMatrix3ToEuler(angles, order, *this);
+}
+void ZtMatrix3::keepAxisRotation(ZtAxis axis) { ZtMatrix3KeepAxisRotation(*this, axis); }
+ZtMatrix3& ZtMatrix3::orthonormalize() { return ZtMatrix3Orthonormalize(*this); }
+int ZtMatrix3::orthonormalizeIterative() { return ZtMatrix3OrthonormalizeIterative(*this); }
+
+void ZtCoordSystem::postRotateX(float angle) { ZtCoordSystemPostRotateX(*this, angle); }
+void ZtCoordSystem::postRotateY(float angle) { ZtCoordSystemPostRotateY(*this, angle); }
+void ZtCoordSystem::postRotateZ(float angle) { ZtCoordSystemPostRotateZ(*this, angle); }
+void ZtCoordSystem::preRotate(const ZtPoint& axis, float angle)
+{
+    ZtCoordSystemPreRotate(*this, axis, angle);
+}
+void ZtCoordSystem::postRotate(const ZtPoint& axis, float angle)
+{
+    ZtCoordSystemPostRotate(*this, axis, angle);
+}
+void ZtCoordSystem::toEuler(float angles[3], const int order[3]) const
+{
+    ZtCoordSystemToEuler(angles, order, *this);
+}
+ZtCoordSystem& ZtCoordSystem::orthonormalize() { return ZtCoordSystemOrthonormalize(*this); }

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/ZtArray.h"
 #include "foundation/ZtList.h"
 #include "foundation/ZtStr.h"
 
@@ -242,6 +243,26 @@ TEST(List, CopyAndAssignment) {
     EXPECT_EQ(a[1], cell);
     EXPECT_EQ(Values(a), (V{1, 2}));
     EXPECT_EQ(Tracked::live, 6);
+  }
+  EXPECT_EQ(Tracked::live, 0);
+}
+
+// Lists held in an array: a dropped list destroys its elements, and a copy
+// of the array holds lists of its own.
+TEST(List, ListsInAnArray) {
+  Tracked::live = 0;
+  {
+    ZtArray<ZtList<Tracked>> lists;
+    lists.resize(3);
+    for (int i = 0; i < 3; ++i) lists[i].append(Tracked(i)).append(Tracked(10 + i));
+    lists.resize(2);
+    EXPECT_EQ(Tracked::live, 4);
+    ZtArray<ZtList<Tracked>> copy;
+    copy = lists;
+    copy[1][0]->value = 7;
+    EXPECT_EQ(Values(lists[1]), (V{1, 11}));
+    EXPECT_EQ(Values(copy[1]), (V{7, 11}));
+    EXPECT_EQ(Tracked::live, 8);
   }
   EXPECT_EQ(Tracked::live, 0);
 }

@@ -247,6 +247,20 @@ TEST(NurbSurface, UnusableCountsNeverIndexOutsideTheNet)
         EXPECT_TRUE(std::isnan(samples[220].position[1])) << c.what;
     }
 
+    // A knot vector handed over with unusable counts still belongs to the
+    // surface, which frees it (the leak checker of the sanitizer build
+    // watches).
+    {
+        ZtNurbSurface s;
+        s.numU = 1;
+        s.orderU = 2;
+        s.numV = s.orderV = 1;
+        double* given = static_cast<double*>(std::malloc(3 * sizeof(double)));
+        EXPECT_FALSE(ZtAllocNurbSurface(s, given, nullptr));
+        EXPECT_EQ(s.knotsU, given);
+        EXPECT_EQ(s.knotsV, nullptr);
+    }
+
     // Counts raised after the set-up no longer match the net.
     ZtNurbSurface s;
     MakeBilinear(s);

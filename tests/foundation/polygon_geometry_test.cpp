@@ -217,6 +217,12 @@ TEST(PolygonGeometry, EarClipping)
         // The first corner with the shortest diagonal wins ties.
         {"triangle", Poly({kSquare[0], kSquare[1], kSquare[2]}), "120"},
         {"concave dart", Poly({{0, 0, 0}, {2, 1, 0}, {4, 0, 0}, {2, 3, 0}}), "123 301"},
+        // Two reflex corners; ears are taken shortest diagonal first, and
+        // every clip changes the ears of its two neighbours.
+        {"concave octagon",
+         Poly({{0, 0, 0}, {3, -0.5f, 0}, {6, 0.3f, 0}, {5.2f, 2, 0}, {7, 4.1f, 0}, {3.5f, 3.2f, 0},
+               {1.1f, 5, 0}, {1.6f, 2.4f, 0}}),
+         "567 345 701 123 357 137"},
         {"two points", Poly({kSquare[0], kSquare[1]}), ""},
         {"empty", ZtArray<ZtPoint>(), ""},
         // No corner ever turns the polygon's way; the ring is still cut.
@@ -248,6 +254,36 @@ TEST(PolygonGeometry, EarClipping)
             used.insert(triangles[i][k]);
     }
     EXPECT_EQ(used.size(), 6u);
+}
+
+TEST(PolygonGeometry, EarClippingOfLargePolygonsIsNotQuadratic)
+{
+    // A wavy ring of many corners: every corner index is used, every
+    // triangle has three different corners, and the work stays far below a
+    // walk of the whole ring per ear (which would take minutes here).
+    const int n = 100000;
+    ZtArray<ZtPoint> ring;
+    ring.setSize(n);
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831855f * i / n;
+        const float r = 100.0f + ((i % 2) ? 0.001f : 0.0f);
+        ring[i] = ZtPoint(r * std::cos(a), r * std::sin(a), 0);
+    }
+    ZtArray<ZtArray<int>> triangles;
+    ZtTriangulatePolygon(ring, triangles);
+    ASSERT_EQ(triangles.count(), n - 2);
+    std::vector<char> used(n, 0);
+    for (int t = 0; t < n - 2; ++t) {
+        const ZtArray<int>& c = triangles[t];
+        ASSERT_TRUE(c[0] != c[1] && c[1] != c[2] && c[0] != c[2]) << t;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_GE(c[k], 0);
+            ASSERT_LT(c[k], n);
+            used[c[k]] = 1;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(used[i]) << i;
 }
 
 TEST(PolygonGeometry, ClosestPointOnPolygon)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "foundation/geometry/ZtEulerAngles.h"
@@ -272,3 +273,81 @@ TEST(Rotation, AxisText)
 }
 
 } // namespace
+
+namespace {
+
+// Each member form must act exactly as the operation it names, on the same
+// axis and with the same operand order.
+TEST(Rotation, MemberFormsActAsTheirOperations)
+{
+    const ZtPoint axis(0.2f, -1.0f, 0.5f);
+    const int order[3] = {2, 3, 1};
+
+    struct MatrixCase {
+        const char* name;
+        void (*member)(ZtMatrix3&);
+        void (*expected)(ZtMatrix3&);
+    };
+    const MatrixCase matrixCases[] = {
+        {"postRotateX", [](ZtMatrix3& m) { m.postRotateX(0.7f); },
+         [](ZtMatrix3& m) { ZtMatrix3PostRotateX(m, 0.7f); }},
+        {"postRotateY", [](ZtMatrix3& m) { m.postRotateY(0.7f); },
+         [](ZtMatrix3& m) { ZtMatrix3PostRotateY(m, 0.7f); }},
+        {"postRotateZ", [](ZtMatrix3& m) { m.postRotateZ(0.7f); },
+         [](ZtMatrix3& m) { ZtMatrix3PostRotateZ(m, 0.7f); }},
+        {"keepAxisRotation", [](ZtMatrix3& m) { m.keepAxisRotation(YAxis); },
+         [](ZtMatrix3& m) { ZtMatrix3KeepAxisRotation(m, YAxis); }},
+        {"orthonormalize", [](ZtMatrix3& m) { m.orthonormalize(); },
+         [](ZtMatrix3& m) { ZtMatrix3Orthonormalize(m); }},
+        {"orthonormalizeIterative", [](ZtMatrix3& m) { m.orthonormalizeIterative(); },
+         [](ZtMatrix3& m) { ZtMatrix3OrthonormalizeIterative(m); }},
+    };
+    for (const MatrixCase& c : matrixCases) {
+        SCOPED_TRACE(c.name);
+        ZtMatrix3 a = Sample(), b = Sample();
+        c.member(a);
+        c.expected(b);
+        EXPECT_TRUE(a == b);
+        EXPECT_FALSE(a == Sample());
+    }
+
+    struct CoordCase {
+        const char* name;
+        std::function<void(ZtCoordSystem&)> member;
+        std::function<void(ZtCoordSystem&)> expected;
+    };
+    const CoordCase coordCases[] = {
+        {"postRotateX", [](ZtCoordSystem& m) { m.postRotateX(0.7f); },
+         [](ZtCoordSystem& m) { ZtCoordSystemPostRotateX(m, 0.7f); }},
+        {"postRotateY", [](ZtCoordSystem& m) { m.postRotateY(0.7f); },
+         [](ZtCoordSystem& m) { ZtCoordSystemPostRotateY(m, 0.7f); }},
+        {"postRotateZ", [](ZtCoordSystem& m) { m.postRotateZ(0.7f); },
+         [](ZtCoordSystem& m) { ZtCoordSystemPostRotateZ(m, 0.7f); }},
+        {"preRotate", [&](ZtCoordSystem& m) { m.preRotate(axis, 0.7f); },
+         [&](ZtCoordSystem& m) { ZtCoordSystemPreRotate(m, axis, 0.7f); }},
+        {"postRotate", [&](ZtCoordSystem& m) { m.postRotate(axis, 0.7f); },
+         [&](ZtCoordSystem& m) { ZtCoordSystemPostRotate(m, axis, 0.7f); }},
+        {"orthonormalize", [](ZtCoordSystem& m) { m.orthonormalize(); },
+         [](ZtCoordSystem& m) { ZtCoordSystemOrthonormalize(m); }},
+    };
+    for (const CoordCase& c : coordCases) {
+        SCOPED_TRACE(c.name);
+        ZtCoordSystem a = SampleCoordSystem(), b = SampleCoordSystem();
+        c.member(a);
+        c.expected(b);
+        EXPECT_TRUE(a == b);
+        EXPECT_FALSE(a == SampleCoordSystem());
+    }
+
+    float fromMember[3], fromFunction[3];
+    Sample().toEuler(fromMember, order);
+    ZtMatrix3ToEuler(fromFunction, order, Sample());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fromMember[i], fromFunction[i]);
+    SampleCoordSystem().toEuler(fromMember, order);
+    ZtCoordSystemToEuler(fromFunction, order, SampleCoordSystem());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fromMember[i], fromFunction[i]);
+}
+
+}  // namespace
