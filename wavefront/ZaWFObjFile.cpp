@@ -1,11 +1,10 @@
 #include "wavefront/ZaWFObjFile.h"
 
-#include <fstream>
 #include <new>
 #include <set>
 
 #include "foundation/ZtError.h"
-#include "foundation/ZtFile.h"
+#include "foundation/ZtFStream.h"
 #include "foundation/ZtSStream.h"
 #include "wavefront/ZaWFStatement.h"
 
@@ -438,16 +437,13 @@ void ZaWFObjFile::read(const char* name, bool skipNormals)
 {
     clear();
     const char* path = name != nullptr ? name : "";
-    if (!ZtCheckReadableFile(path))
-        return;
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (!in.good()) {
-        ZtPostError("Unable to open '%s'.", path);
-        return;
+    // The stream finds the name with ".gz" or ".Z" too, and posts why it
+    // cannot open.
+    ZtCompIFStream in(path, std::ios::in | std::ios::binary);
+    if (in.good() && !ZtErrorPending()) {
+        read(in, skipNormals);
+        if (ZtErrorPending())
+            ZtPostError("Unable to read '%s'.", path);
     }
-    if (ZtErrorPending())
-        return;
-    read(in, skipNormals);
-    if (ZtErrorPending())
-        ZtPostError("Unable to read '%s'.", path);
+    in.close();
 }

@@ -508,7 +508,30 @@ TEST_F(ObjReadTest, NamedFiles)
     EXPECT_EQ(chain[0].find("Unable to read '"), std::string::npos);
     EXPECT_TRUE(file.vertices.empty());
     ztErrors.clear();
+
+    // A compressed file whose program fails is no silent end of input.
+    std::string broken = dir + "/broken.obj.gz";
+    std::ofstream(broken, std::ios::binary) << "\x1f\x8b\x08\x00garbage that gunzip rejects";
+    file.read(broken.c_str(), false);
+    chain = ChainTexts();
+    ASSERT_FALSE(chain.empty());
+    EXPECT_EQ(chain[0], "Unable to read '" + broken + "'.");
+    ztErrors.clear();
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ObjReadTest, CompressedFiles)
+{
+    // Found under its own name, and under the name without ".gz".
+    for (const std::string& name : {Data("exporters/compressed_strip.obj.gz"),
+                                   Data("exporters/compressed_strip.obj")}) {
+        ZaWFObjFile file;
+        file.read(name.c_str(), false);
+        EXPECT_EQ(ChainTexts(), Texts{}) << name;
+        EXPECT_EQ(file.vertices.size(), 6u) << name;
+        EXPECT_EQ(file.elements.size(), 4u) << name;
+        ztErrors.clear();
+    }
 }
 
 TEST_F(ObjReadTest, ExporterStyleFiles)
