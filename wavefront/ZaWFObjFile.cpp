@@ -88,7 +88,7 @@ void ObjReader::run()
     handOverMaterialNames();
     if (!ok)
         return;
-    if (in_.bad()) {
+    if (in_.bad() || !in_.eof()) {
         // A broken stream is no end of input: what was read is incomplete.
         ZtPostError("Unable to read input.");
         return;
