@@ -36,7 +36,7 @@ class ObjReader {
   void run();
 
  private:
-  bool statement(int index, const char* keyword);
+  bool statement(int index);
   bool readVertex(std::vector<ZaWFVertex*>& list, const char* message, bool withGroups);
   bool readNormal();
   bool readParamVertex();
@@ -76,7 +76,7 @@ void ObjReader::run()
         ZaWFReadKeyword(in_, keyword);
         if (keyword[0] == '\0' && in_.fail())
             break;
-        if (!statement(ZaWFKeywordIndex(keyword), keyword)) {
+        if (!statement(ZaWFKeywordIndex(keyword))) {
             ok = false;
             break;
         }
@@ -109,9 +109,8 @@ void ObjReader::handOverMaterialNames()
     newMaterials_.clear();
 }
 
-bool ObjReader::statement(int index, const char* keyword)
+bool ObjReader::statement(int index)
 {
-    (void)keyword;
     switch (index) {
     case kZaWFKeyV:
         if (state_ == GroupState::Elements) {

@@ -139,6 +139,44 @@ TEST_F(ObjReadTest, FailuresPostTheirMessagesInOrder)
     }
 }
 
+TEST_F(ObjReadTest, KeywordsAndTheirTable)
+{
+    const char* const table[] = {"v",    "vn",   "vt",    "vp",    "g",    "f",    "fo",   "#",
+                                 "usemtl", "mtllib", "l", "cstype", "deg", "surf", "parm", "end",
+                                 "stech", "ctech", "curv", "curv2", "sp",   "trim"};
+    for (int i = 0; i < 22; ++i)
+        EXPECT_EQ(ZaWFKeywordIndex(table[i]), i) << table[i];
+    for (const char* other : {"", "V", "F", "o", "s", "usemt", "curv3", "mtl", "##"})
+        EXPECT_EQ(ZaWFKeywordIndex(other), kZaWFUnknownKeyword) << other;
+
+    struct Case {
+        const char* text;
+        const char* keyword;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"v 1 2", "v", " 1 2"},
+        {"usemtlred", "usemtl", "red"},
+        {"cstypes", "cstype", "s"},
+        {"abcdefghij", "abcdef", "ghij"},
+        {" v 1", "", " v 1"},
+        {"\tv", "", "\tv"},
+        {"\r\n", "", "\r\n"},
+        {"end", "end", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        char keyword[kZaWFKeywordSize];
+        ZaWFReadKeyword(in, keyword);
+        EXPECT_STREQ(keyword, c.keyword) << c.text;
+        in.clear();
+        std::string rest;
+        std::getline(in, rest, '\0');
+        EXPECT_EQ(rest, c.rest) << c.text;
+    }
+}
+
 TEST_F(ObjReadTest, FreeFormKeywordsOutsideABlockAreRejected)
 {
     for (const char* keyword :
