@@ -24,7 +24,7 @@
 #include "modelfiles/ZaMDGeometry.h"
 #include "modelfiles/ZaMDInclude.h"
 #include "modelfiles/ZaMDMaterial.h"
-#include "modelfiles/ZaMDSliderGroup.h"
+#include "model/ZaMDSliderGroup.h"
 #include "modelfiles/ZaMDVertices.h"
 
 // Called by the body walks of ZaModelData with a body and one record of it;

@@ -1,4 +1,4 @@
-#include "modelfiles/ZaMDSliderGroup.h"
+#include "model/ZaMDSliderGroup.h"
 
 int ZaMDCompareNames(const ZtStr& a, const ZtStr& b)
 {

@@ -3,10 +3,16 @@
 
 // The SLIDER_GROUP record of the text model data: a named list of slider
 // names, kept in the order given, with an index that lists them in
-// ascending name order so that a slider is found by binary search.
+// ascending name order so that a slider is found by binary search. The
+// runtime model holds its slider groups as these same records, so the class
+// stands with the model; its section writer belongs to the model-data writer
+// and is defined there.
 //
 // Invariant: nameOrder holds a permutation of 0 .. sliders.count() - 1;
 // setSliders is the way to keep it.
+//
+// The write members are the section writers of the text form; they live
+// with the rest of the writer in ZaModelDataWriter.cpp.
 
 #include <iosfwd>
 
