@@ -42,11 +42,16 @@ const char* const kKeywords[kKeywordCount] = {"newmtl", "Ka",   "Kd", "Ks", "ill
 
 enum class ColorResult { Read, Skipped, Failed };
 
-// A double that a float holds without overflow. Larger finite numbers would
-// turn into infinities that the writer could not write back.
+// The writer's six significant digits round the largest floats up to this.
+constexpr double kLargestWrittenFloat = 3.40283e38;
+
+// A double that a float holds. Larger numbers would become infinities that
+// the writer could not write back; what the writer makes of the largest
+// floats reads back as the largest float.
 bool ToFloat(double value, float* out)
 {
-  if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX)) return false;
+  if (!std::isfinite(value) || std::fabs(value) > kLargestWrittenFloat) return false;
+  if (std::fabs(value) > double(FLT_MAX)) value = value < 0 ? -double(FLT_MAX) : double(FLT_MAX);
   *out = float(value);
   return true;
 }
@@ -193,6 +198,20 @@ bool IsWritableWord(const ZtStr& word)
     if (std::isspace(static_cast<unsigned char>(word[i]))) return false;
   }
   return true;
+}
+
+// A map file name that would not be taken for an option.
+bool IsWritableMapName(const ZtStr& word)
+{
+  return IsWritableWord(word) && MapOptionValueCount(word) == 0;
+}
+
+// The whole text, a zero byte in it included.
+void WriteWord(std::ostream& out, const char* keyword, const ZtStr& word)
+{
+  out << keyword << ' ';
+  out.write(word.cStr(), word.length());
+  out << '\n';
 }
 
 void WriteColor(std::ostream& out, const char* keyword, const ZtFColor& color)
@@ -371,16 +390,16 @@ bool ZaWFMaterialLib::writeText(std::ostream& out) const
       return false;
     }
     if (i > 0) out << '\n';
-    out << "newmtl " << m.name.cStr() << '\n';
+    WriteWord(out, "newmtl", m.name);
     if (!m.ambient.isNull()) WriteColor(out, "Ka", m.ambient.value());
     if (!m.diffuse.isNull()) WriteColor(out, "Kd", m.diffuse.value());
     if (!m.specular.isNull()) WriteColor(out, "Ks", m.specular.value());
     if (!m.shininess.isNull()) out << "Ns " << double(m.shininess.value()) << '\n';
     if (!m.alpha.isNull()) out << "d " << double(m.alpha.value()) << '\n';
     // Map names go out only in a form that reads back as the same name.
-    if (IsWritableWord(m.textureMap)) out << "map_Kd " << m.textureMap.cStr() << '\n';
-    if (IsWritableWord(m.alphaMap)) out << "map_d " << m.alphaMap.cStr() << '\n';
-    if (IsWritableWord(m.reflectionMap)) out << "refl " << m.reflectionMap.cStr() << '\n';
+    if (IsWritableMapName(m.textureMap)) WriteWord(out, "map_Kd", m.textureMap);
+    if (IsWritableMapName(m.alphaMap)) WriteWord(out, "map_d", m.alphaMap);
+    if (IsWritableWord(m.reflectionMap)) WriteWord(out, "refl", m.reflectionMap);
   }
   return true;
 }

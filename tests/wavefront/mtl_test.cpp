@@ -262,6 +262,8 @@ TEST(ZaWFMaterialLibRead, MalformedStatementsStopWithTheirMessage)
         {"a word for shininess", "newmtl a\nNs high\n", "a", "E Unable to read shininess attribute."},
         {"shininess too large for a float", "newmtl a\nNs 1e300\n", "a",
          "E Unable to read shininess attribute."},
+        {"alpha just above what the largest float is written as", "newmtl a\nd 3.40284e38\n", "a",
+         "E Unable to read alpha attribute."},
         {"alpha at the end of input", "newmtl a\nd\n", "a", "E Unable to read alpha attribute."},
         {"a word for alpha", "newmtl a\nd opaque\n", "a", "E Unable to read alpha attribute."},
         {"map_Kd at the end of input", "newmtl a\nmap_Kd  \n", "a", "E Unable to read texture attribute."},
@@ -509,6 +511,8 @@ TEST(ZaWFMaterialLibWrite, ExactText)
          "newmtl m\nKa 0 0 0\nKd 1 1 1\nKs 0.5 0.5 0.5\nNs 12.5\nd 0.75\n"},
         {"six significant digits", "newmtl m\nKd 0.123456789 123456789 -0.000001\n",
          "newmtl m\nKd 0.123457 1.23457e+08 -1e-06\n"},
+        {"the largest floats, as written, read back as the largest float",
+         "newmtl m\nNs 3.4028235e38\nd -3.40283e38\n", "newmtl m\nNs 3.40282e+38\nd -3.40282e+38\n"},
         {"map names, the reflection's options dropped",
          "newmtl m\nrefl -type sphere r.rfl\nmap_d -s 1 1 a.png\nmap_Kd t.png\n",
          "newmtl m\nmap_Kd t.png\nmap_d a.png\nrefl r.rfl\n"},
@@ -573,10 +577,12 @@ TEST(ZaWFMaterialLibWrite, NamesThatWouldNotReadBackAreRefused)
 
 TEST(ZaWFMaterialLibWrite, MapNamesThatWouldNotReadBackAreLeftOut)
 {
+    // A name with a blank would be cut, an option word would take the
+    // numbers and the name after it.
     ZaWFMaterial m;
     m.name = "m";
     m.textureMap = "with blank.png";
-    m.alphaMap = "";
+    m.alphaMap = "-mm";
     m.reflectionMap = "ok.rfl";
     ZaWFMaterialLib lib;
     lib.append(m);
