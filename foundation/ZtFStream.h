@@ -28,8 +28,9 @@
 // compressed input stream waits for its program when the input ends: a
 // program that failed puts the stream in the bad state (and keeps it there
 // at every further read) with the failure posted on ztErrors, naming the
-// program and the file. Closing an input stream before its end stops the
-// program without a message.
+// program and the file. Closing an input stream before its end judges a
+// program that has already ended the same way and stops one that still runs
+// without a message.
 //
 // Every failure is posted on ztErrors and shows as the stream's fail state.
 // An error already pending before an open does not affect the open.

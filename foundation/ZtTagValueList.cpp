@@ -1,7 +1,9 @@
 #include "foundation/ZtTagValueList.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/ZtError.h"
 #include "foundation/ZtValueParsers.h"
@@ -28,6 +30,49 @@ bool StartsWith(const ZtStr& s, const char* prefix)
 }
 
 const char* const TagDelimiters = " \t\n\r";
+
+// The first live node of each tag of a list, so that setting many pairs at
+// once costs no search through the list for each of them. The null tag has
+// a key of its own, apart from the empty one.
+class TagIndex {
+public:
+    explicit TagIndex(const ZtDoubleLinkedList& pairs)
+    {
+        for (const ZtDLListNode* n = Live(pairs.head()); n; n = Live(n->next))
+            nodes_.emplace(KeyOf(PairOf(n)->tag), const_cast<ZtDLListNode*>(n));
+    }
+
+    ZtDLListNode* find(const ZtStr& tag) const
+    {
+        auto it = nodes_.find(KeyOf(tag));
+        return it == nodes_.end() ? nullptr : it->second;
+    }
+
+    void add(const ZtStr& tag, ZtDLListNode* node) { nodes_.emplace(KeyOf(tag), node); }
+
+private:
+    static std::string KeyOf(const ZtStr& tag)
+    {
+        if (tag.isNull())
+            return std::string();
+        std::string key(1, '=');
+        key += tag.cStr();  // as far as ZtStr equality compares
+        return key;
+    }
+
+    std::unordered_map<std::string, ZtDLListNode*> nodes_;
+};
+
+// set() through an index of the list: values here are never null.
+void SetIndexed(ZtDoubleLinkedList& pairs, TagIndex& index, const ZtStr& tag, const ZtStr& value)
+{
+    if (ZtDLListNode* node = index.find(tag)) {
+        PairOf(node)->value = value;
+        return;
+    }
+    pairs.append(new ZtTagValuePair{tag, value});
+    index.add(tag, pairs.tail());
+}
 
 }  // namespace
 
@@ -112,20 +157,25 @@ void ZtTagValueList::merge(const ZtTagValueList& src)
 {
     if (&src == this)
         return;
-    for (const ZtDLListNode* n = Live(src.pairs_.head()); n; n = Live(n->next))
-        set(PairOf(n)->tag, PairOf(n)->value);
+    TagIndex index(pairs_);
+    for (const ZtDLListNode* n = Live(src.pairs_.head()); n; n = Live(n->next)) {
+        const ZtTagValuePair* pair = PairOf(n);
+        if (!pair->value.isNull())
+            SetIndexed(pairs_, index, pair->tag, pair->value);
+    }
 }
 
 void ZtTagValueList::addMissing(const ZtTagValueList& src, bool includeTimecodes)
 {
     if (&src == this)
         return;
+    TagIndex index(pairs_);
     for (const ZtDLListNode* n = Live(src.pairs_.head()); n; n = Live(n->next)) {
         const ZtTagValuePair* pair = PairOf(n);
         if (!includeTimecodes && isTimecodeTag(pair->tag))
             continue;
-        if (get(pair->tag).isNull())
-            set(pair->tag, pair->value);
+        if (!index.find(pair->tag) && !pair->value.isNull())
+            SetIndexed(pairs_, index, pair->tag, pair->value);
     }
 }
 
@@ -259,6 +309,7 @@ bool ZtTagValueList::equalOptional(const ZtTagValueList* const* a, const ZtTagVa
 bool ZtTagValueList::parse(ZtStr& text, ZtTagValueList** p, ZtError* chain, bool colonTags)
 {
     ZtError& errors = chain ? *chain : ztErrors;
+    std::unique_ptr<TagIndex> index;
     bool stopped = false;
     bool failed = false;
     while (!text.isNull() && text.length() > 0) {
@@ -309,7 +360,9 @@ bool ZtTagValueList::parse(ZtStr& text, ZtTagValueList** p, ZtError* chain, bool
         if (p) {
             if (!*p)
                 *p = new ZtTagValueList;
-            (*p)->set(tag, value);
+            if (!index)
+                index = std::make_unique<TagIndex>((*p)->pairs_);
+            SetIndexed((*p)->pairs_, *index, tag, value);
         }
     }
     if (stopped && errors.errorPending())

@@ -420,13 +420,14 @@ bool ZtParseTimecodeRate(ZtStr& text, int* rate)
     int n = 0;
     while (n < len && p[n] != ' ' && p[n] != '\t' && p[n] != '\n' && p[n] != '\r')
         ++n;
-    ZtTimecodeRate value = n > 0 ? ZtTimecodeRateFromName(ZtStr(p, n)) : ZtTimecodeRateNone;
-    if (value < ZtTimecodeRate23_976 || value > ZtTimecodeRate60) {
+    // The supported rates are the values 0 to 9; anything else names none.
+    int value = n > 0 ? int(ZtTimecodeRateFromName(ZtStr(p, n))) : -1;
+    if (value < 0 || value > 9) {
         ZtPostError("Unsupported timecode rate.");
         return false;
     }
     text.erase(0, n);
     if (rate)
-        *rate = int(value);
+        *rate = value;
     return true;
 }

@@ -330,6 +330,35 @@ TEST_F(FStreamTest, CompressedFilesAreWrittenAndReadThroughTheRealPrograms)
     EXPECT_EQ(before.sa_handler, after.sa_handler) << "SIGPIPE was not given back";
 }
 
+TEST_F(FStreamTest, ADroppedOrFailedCompressedWriteKeepsTheOldFile)
+{
+    const std::string target = path("model.gz");
+    {
+        ZtCompOFStream out(target.c_str());
+        out << "good\n";
+    }
+    const std::string good = ReadWhole(target);
+    ASSERT_EQ(RunProgram({"gunzip", "-c", target}).out, "good\n");
+    for (bool drop : {true, false}) {
+        SCOPED_TRACE(drop ? "discard" : "failed stream");
+        std::string pipe;
+        {
+            ZtCompOFStream out(target.c_str());
+            ASSERT_TRUE(out.good());
+            pipe = out.pipeName();
+            out << BigText();
+            if (drop)
+                out.discard();
+            else
+                out.setstate(std::ios::badbit);
+        }
+        EXPECT_EQ(ReadWhole(target), good);
+        EXPECT_FALSE(fs::exists(fs::path(pipe).parent_path()));
+        EXPECT_EQ(Entries(dir), std::set<std::string>{"model.gz"});
+    }
+    EXPECT_FALSE(ztErrors.errorPending()) << TakeErrors();
+}
+
 TEST_F(FStreamTest, APlainNameFindsItsCompressedForm)
 {
     struct Case {
@@ -508,6 +537,39 @@ TEST_F(FStreamTest, OpenFailuresOfCompressedNames)
     }
     EXPECT_EQ(TakeErrors(), "Something unrelated failed earlier.");
     EXPECT_EQ(RunProgram({"gunzip", "-c", path("fine.gz")}).out, "fine\n");
+}
+
+TEST_F(FStreamTest, AStreamCanBeOpenedAgainAfterItsClose)
+{
+    ZtCompOFStream out;
+    const int instance = out.instance();
+    for (const char* name : {"one.gz", "two.txt", "three.Z"}) {
+        SCOPED_TRACE(name);
+        out.open(path(name).c_str());
+        ASSERT_TRUE(out.good()) << TakeErrors();
+        // A second open while one is in progress fails and changes nothing.
+        out.open(path("other.gz").c_str());
+        EXPECT_TRUE(out.fail());
+        out.clear();
+        out << "text of " << name;
+        out.close();
+        EXPECT_FALSE(out.fail());
+        EXPECT_EQ(out.instance(), instance);
+    }
+    ZtCompIFStream in;
+    for (const char* name : {"one.gz", "two.txt", "three.Z"}) {
+        SCOPED_TRACE(name);
+        in.open(path(name).c_str());
+        ASSERT_TRUE(in.is_open());
+        std::string all;
+        std::getline(in, all);
+        EXPECT_EQ(all, std::string("text of ") + name);
+        in.close();
+        EXPECT_FALSE(in.is_open());
+        in.clear();
+    }
+    EXPECT_FALSE(ztErrors.errorPending()) << TakeErrors();
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"one.gz", "two.txt", "three.Z"}));
 }
 
 TEST(FStreamInstances, CountersAreSeparateAndStartAtZero)

@@ -203,6 +203,31 @@ TEST(ZtTagValueList, ReadingAddsToAnExistingListAndUsesTheProcessWideChainByDefa
     delete list;
 }
 
+TEST(ZtTagValueList, ALongLineOfPairsKeepsTagsUniqueAndInOrder)
+{
+    const int n = 20000;
+    std::string line;
+    for (int i = 0; i < n; ++i)
+        line += ":t" + std::to_string(i) + " " + std::to_string(i) + " ";
+    line += ":t0 again :t" + std::to_string(n - 1) + " last";
+    ZtStr text(line.c_str());
+    ZtTagValueList* list = nullptr;
+    ZtError chain;
+    EXPECT_TRUE(ZtTagValueList::parseColonTags(text, &list, &chain));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), n);
+    Pairs pairs = PairsOf(*list);
+    EXPECT_EQ(pairs.front(), (std::pair<std::string, std::string>{"t0", "again"}));
+    EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"t1", "1"}));
+    EXPECT_EQ(pairs.back().second, "last");
+
+    ZtTagValueList merged(*list);
+    merged.merge(*list);
+    merged.addMissing(*list, true);
+    EXPECT_TRUE(merged.equal(*list));
+    delete list;
+}
+
 TEST(ZtTagValueList, CopiesKeepOrDropNamedTimecodes)
 {
     const ZtTagValueList src =

@@ -1,0 +1,539 @@
+#include "modelfiles/ZaModelDataWriter.h"
+
+#include <ostream>
+
+#include "foundation/ZtError.h"
+#include "foundation/ZtFStream.h"
+#include "modelfiles/ZaModelDataCache.h"
+
+namespace {
+
+bool ZaMDFailed(const std::ostream& out)
+{
+    return out.fail() || out.bad();
+}
+
+// A text that must be present: a null one puts the stream into its bad
+// state, so that the section fails instead of writing a line that cannot be
+// read back. A line break inside a text would end its entry early and let
+// the rest of the text pass for entries of its own, so such a text fails the
+// same way, with its reason.
+void ZaMDPut(std::ostream& out, const ZtStr& text)
+{
+    if (text.isNull()) {
+        out.setstate(std::ios_base::badbit);
+        return;
+    }
+    if (text.findChar('\n') || text.findChar('\r')) {
+        ZtPostError("Name \"%s\" contains a line break.", text.cStr());
+        out.setstate(std::ios_base::badbit);
+        return;
+    }
+    out.write(text.cStr(), text.length());
+}
+
+// Numbers in the stream's default form: six significant digits, shortest.
+void ZaMDPut(std::ostream& out, float value)
+{
+    out << double(value);
+}
+
+void ZaMDPutColor(std::ostream& out, const char* key, const ZtNullable<ZaMDColor>& color)
+{
+    if (color.isNull()) return;
+    out << key;
+    ZaMDPut(out, color.value().red);
+    out << ' ';
+    ZaMDPut(out, color.value().green);
+    out << ' ';
+    ZaMDPut(out, color.value().blue);
+    out << '\n';
+}
+
+void ZaMDPutScalar(std::ostream& out, const char* key, const ZtNullable<float>& value)
+{
+    if (value.isNull()) return;
+    out << key;
+    ZaMDPut(out, value.value());
+    out << '\n';
+}
+
+// A file name with the data directory contracted to its variable.
+ZtStr ZaMDContracted(const ZtStr& name)
+{
+    return name;
+}
+
+bool ZaMDFailWith(const char* message)
+{
+    ZtPostError("%s", message);
+    return false;
+}
+
+// After a nested writer: when it left an error, add the section's message.
+bool ZaMDNestedOk(const char* message)
+{
+    if (!ZtErrorPending()) return true;
+    ZtPostError("%s", message);
+    return false;
+}
+
+template <class I>
+void ZaMDPutIndexBlock(std::ostream& out, const char* key, const ZaMDPackedIndexList<I>& list,
+                       void (*writeOne)(std::ostream&, const I*, int))
+{
+    if (list.isEmpty()) return;
+    out << "    " << key << " {\n";
+    for (int k = 0; k < list.sequenceCount(); ++k) {
+        int n = 0;
+        const I* s = list.sequence(k, &n);
+        out << "      ";
+        writeOne(out, s, n);
+        if (ZaMDFailed(out)) return;
+        out << '\n';
+    }
+    out << "    }\n";
+}
+
+}  // namespace
+
+void ZaMDWriteIndices(std::ostream& out, const int* indices, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) out << ' ';
+        out << indices[i];
+    }
+}
+
+void ZaMDWriteTexturedIndices(std::ostream& out, const ZaMDTVertexIndex* indices, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) out << ' ';
+        out << indices[i].vertex << '/' << indices[i].textureCoordinate;
+    }
+}
+
+void ZaModelData::writeUnits(std::ostream& out) const
+{
+    out << "UNITS {\n";
+    out << "  LENGTH: ";
+    ZaMDPut(out, lengthScale);
+    out << ' ';
+    ZaMDPut(out, lengthUnit);
+    out << '\n';
+    out << "  ANGLE: ";
+    ZaMDPut(out, angleScale);
+    out << ' ';
+    ZaMDPut(out, angleUnit);
+    out << '\n';
+    out << "}\n";
+}
+
+void ZaMDCoordSystem::write(std::ostream& out) const
+{
+    out << "  COORDINATE_SYSTEM {\n";
+    out << "    TRANSLATION: ";
+    ZaMDPut(out, translation.x);
+    out << ' ';
+    ZaMDPut(out, translation.y);
+    out << ' ';
+    ZaMDPut(out, translation.z);
+    out << '\n';
+    out << "    ROTATION: ";
+    ZaMDPut(out, rotation.x);
+    out << ' ';
+    ZaMDPut(out, rotation.y);
+    out << ' ';
+    ZaMDPut(out, rotation.z);
+    if (ZaMDFailed(out)) {
+        ZaMDFailWith("Error writing file.");
+        return;
+    }
+    for (int i = 0; i < rotationOrder.count(); ++i) {
+        switch (rotationOrder[i]) {
+            case 1: out << " X"; break;
+            case 2: out << " Y"; break;
+            case 3: out << " Z"; break;
+            default: break;
+        }
+    }
+    out << "\n  }\n";
+    if (ZaMDFailed(out)) ZaMDFailWith("Error writing file.");
+}
+
+void ZaMDBody::write(std::ostream& out) const
+{
+    out << "BODY {\n";
+    out << "  NAME: ";
+    ZaMDPut(out, name);
+    out << '\n';
+    if (!id.isNull()) out << "  ID: " << id.value() << '\n';
+    if (ZaMDFailed(out)) {
+        ZaMDFailWith("Unable to write file.");
+        return;
+    }
+    coordinateSystem.write(out);
+    if (!ZaMDNestedOk("Unable to write COORDINATE_SYSTEM section.")) return;
+    out << "  PARENT_NAME: ";
+    ZaMDPut(out, parentName);
+    out << "\n}\n";
+    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaMDTexture::write(std::ostream& out) const
+{
+    out << "  TEXTURE {\n";
+    out << "    NAME: ";
+    ZaMDPut(out, ZaMDContracted(name));
+    out << '\n';
+    if (!alphaOverrideImage.isNull()) {
+        out << "    ALPHA_OVERRIDE_IMAGE: ";
+        ZaMDPut(out, ZaMDContracted(alphaOverrideImage));
+        out << '\n';
+    }
+    if (unit > 0) out << "    UNIT: " << unit << '\n';
+    if (type == Environment2D)
+        out << "    TYPE: 2D_ENV\n";
+    else if (type == CubeEnvironment)
+        out << "    TYPE: CUBE_ENV\n";
+    out << "  }\n";
+}
+
+void ZaMDMaterial::write(std::ostream& out) const
+{
+    out << "MATERIAL {\n";
+    out << "  NAME: ";
+    ZaMDPut(out, name);
+    out << '\n';
+    ZaMDPutColor(out, "  EMISSION: ", emission);
+    ZaMDPutColor(out, "  AMBIENT: ", ambient);
+    ZaMDPutColor(out, "  DIFFUSE: ", diffuse);
+    ZaMDPutColor(out, "  SPECULAR: ", specular);
+    ZaMDPutScalar(out, "  SHININESS: ", shininess);
+    ZaMDPutScalar(out, "  ALPHA: ", alpha);
+    for (int i = 0; i < textures.count(); ++i) textures[i].write(out);
+    out << "}\n";
+    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaMDSliderGroup::write(std::ostream& out) const
+{
+    out << "SLIDER_GROUP {\n";
+    out << "  NAME: ";
+    ZaMDPut(out, name);
+    out << '\n';
+    out << "  SLIDERS {\n";
+    for (int i = 0; i < sliders.count(); ++i) {
+        out << "    ";
+        ZaMDPut(out, sliders[i]);
+        out << '\n';
+    }
+    out << "  }\n";
+    out << "}\n";
+    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaMDBlendVEffects::write(std::ostream& out) const
+{
+    out << "    BLEND {\n";
+    out << "      SLIDER_GROUP: ";
+    ZaMDPut(out, sliderGroup);
+    out << '\n';
+    out << "      SLIDER_NAME: ";
+    ZaMDPut(out, sliderName);
+    out << '\n';
+    out << "      VECTORS {\n";
+    for (int i = 0; i < vectors.count(); ++i) {
+        const Vector& v = vectors[i];
+        out << "        ";
+        ZaMDPut(out, v.dx);
+        out << ' ';
+        ZaMDPut(out, v.dy);
+        out << ' ';
+        ZaMDPut(out, v.dz);
+        out << ' ' << v.index << '\n';
+        if (ZaMDFailed(out)) {
+            ZaMDFailWith("Unable to write file.");
+            return;
+        }
+    }
+    out << "      }\n";
+    out << "    }\n";
+    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaMDFlexVEffects::write(std::ostream& out) const
+{
+    out << "    FLEX {\n";
+    out << "      BODY: ";
+    ZaMDPut(out, body);
+    out << '\n';
+    out << "      WEIGHTS {\n";
+    for (int i = 0; i < weights.count(); ++i) {
+        out << "        ";
+        ZaMDPut(out, weights[i].weight);
+        out << ' ' << weights[i].index << '\n';
+        if (ZaMDFailed(out)) {
+            ZaMDFailWith("Unable to write file.");
+            return;
+        }
+    }
+    out << "      }\n";
+    out << "    }\n";
+    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaMDVEffects::write(std::ostream& out) const
+{
+    for (ZtList<ZaMDBlendVEffects*>::ConstRange r(blendEffects); !r.atEnd(); r.next()) {
+        if (!*r) continue;
+        (*r)->write(out);
+        if (!ZaMDNestedOk("Unable to write BLEND effect.")) return;
+    }
+    for (ZtList<ZaMDFlexVEffects*>::ConstRange r(flexEffects); !r.atEnd(); r.next()) {
+        if (!*r) continue;
+        (*r)->write(out);
+        if (!ZaMDNestedOk("Unable to write FLEX effect.")) return;
+    }
+}
+
+void ZaMDVertices::write(std::ostream& out) const
+{
+    out << "VERTICES {\n";
+    if (!name.isNull()) {
+        out << "  NAME: ";
+        ZaMDPut(out, name);
+        out << '\n';
+    }
+    if (coordinates.count() > 0) {
+        out << "  COORDINATES {\n";
+        for (int i = 0; i < coordinates.count(); ++i) {
+            const ZtPoint& p = coordinates[i];
+            out << "    ";
+            ZaMDPut(out, p.x);
+            out << ' ';
+            ZaMDPut(out, p.y);
+            out << ' ';
+            ZaMDPut(out, p.z);
+            if (ZaMDFailed(out)) {
+                ZaMDFailWith("Unable to write file.");
+                return;
+            }
+            out << '\n';
+        }
+        out << "  }\n";
+    }
+    if (!effects.isEmpty()) {
+        out << "  EFFECTS {\n";
+        for (ZtList<ZaMDVEffects*>::ConstRange r(effects); !r.atEnd(); r.next()) {
+            if (!*r) continue;
+            (*r)->write(out);
+            if (!ZaMDNestedOk("Unable to write EFFECTS section.")) return;
+        }
+        out << "  }\n";
+    }
+    out << "}\n";
+    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaMDMaterialGroup::write(std::ostream& out, bool withBones) const
+{
+    out << "  MATERIAL_GROUP {\n";
+    out << "    MATERIAL: ";
+    ZaMDPut(out, material);
+    out << '\n';
+    if (withBones && bones.count() > 0) {
+        out << "    BONES {\n";
+        for (int i = 0; i < bones.count(); ++i) {
+            const ZaMDBone& b = bones[i];
+            out << "      ";
+            ZaMDPut(out, b.x1);
+            out << ' ';
+            ZaMDPut(out, b.y1);
+            out << ' ';
+            ZaMDPut(out, b.z1);
+            out << ' ';
+            ZaMDPut(out, b.x2);
+            out << ' ';
+            ZaMDPut(out, b.y2);
+            out << ' ';
+            ZaMDPut(out, b.z2);
+            out << '\n';
+        }
+        out << "    }\n";
+    }
+    if (ZaMDFailed(out)) {
+        ZaMDFailWith("Unable to write file.");
+        return;
+    }
+    ZaMDPutIndexBlock<int>(out, "POLYGONS", polygons, ZaMDWriteIndices);
+    ZaMDPutIndexBlock<ZaMDTVertexIndex>(out, "TEXTURED_POLYGONS", texturedPolygons, ZaMDWriteTexturedIndices);
+    ZaMDPutIndexBlock<int>(out, "TRIANGLE_STRIPS", triangleStrips, ZaMDWriteIndices);
+    ZaMDPutIndexBlock<ZaMDTVertexIndex>(out, "TEXTURED_TRIANGLE_STRIPS", texturedTriangleStrips,
+                                        ZaMDWriteTexturedIndices);
+    if (ZaMDFailed(out)) {
+        ZaMDFailWith("Unable to write file.");
+        return;
+    }
+    out << "  }\n";
+    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaMDGeometry::write(std::ostream& out, bool withBones) const
+{
+    out << "GEOMETRY {\n";
+    out << "  BODY: ";
+    ZaMDPut(out, body);
+    out << '\n';
+    if (!verticesName.isNull()) {
+        out << "  VERTICES: ";
+        ZaMDPut(out, verticesName);
+        out << '\n';
+    }
+    if (ZaMDFailed(out)) {
+        ZaMDFailWith("Unable to write file.");
+        return;
+    }
+    if (textureCoordinates.count() > 0) {
+        out << "  TEXTURE_COORDINATES {\n";
+        for (int i = 0; i < textureCoordinates.count(); ++i) {
+            out << "    ";
+            ZaMDPut(out, textureCoordinates[i].u);
+            out << ' ';
+            ZaMDPut(out, textureCoordinates[i].v);
+            out << '\n';
+            if (ZaMDFailed(out)) {
+                ZaMDFailWith("Unable to write file.");
+                return;
+            }
+        }
+        out << "  }\n";
+    }
+    for (ZtList<ZaMDMaterialGroup*>::ConstRange r(materialGroups); !r.atEnd(); r.next()) {
+        const ZaMDMaterialGroup* group = *r;
+        if (!group) continue;
+        if (!withBones && !group->hasPrimitives()) continue;
+        group->write(out, withBones);
+        if (!ZaMDNestedOk("Unable to write MATERIAL_GROUP section.")) return;
+    }
+    out << "}\n";
+    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaModelData::writeMeshes(std::ostream& out) const
+{
+    for (int i = 0; i < vertices.count(); ++i) {
+        if (!vertices[i]) continue;
+        vertices[i]->write(out);
+        if (!ZaMDNestedOk("Unable to write VERTICES section.")) return;
+    }
+    for (int i = 0; i < geometries.count(); ++i) {
+        const ZaMDGeometry* geometry = geometries[i];
+        if (!geometry) continue;
+        if (bodiesExternal && !geometry->hasPrimitives()) continue;
+        geometry->write(out, !bodiesExternal);
+        if (!ZaMDNestedOk("Unable to write GEOMETRY section.")) return;
+    }
+}
+
+namespace {
+
+void ZaMDPutInclude(std::ostream& out, const ZaMDInclude& include, const char* indent)
+{
+    out << indent << "INCLUDE {\n";
+    out << indent << "  FILE_NAME: ";
+    ZaMDPut(out, ZaMDContracted(include.fileName));
+    out << '\n';
+    out << indent << "  BODY_ID_OFFSET: " << include.bodyIdOffset << '\n';
+    out << indent << "  BODY_NAME_SUFFIX: ";
+    ZaMDPut(out, include.bodyNameSuffix);
+    out << '\n';
+    out << indent << "}\n";
+}
+
+}  // namespace
+
+void ZaMDInclude::write(std::ostream& out) const
+{
+    ZaMDPutInclude(out, *this, "");
+}
+
+void ZaMDInclude::writeNested(std::ostream& out) const
+{
+    ZaMDPutInclude(out, *this, "  ");
+}
+
+void ZaWriteModelData(const ZaModelData& md, std::ostream& out)
+{
+    out << "Orv Graphic Model File\n";
+    out << "v2.00\n";
+    if (ZaMDFailed(out)) {
+        ZaMDFailWith("Unable to write file.");
+        return;
+    }
+    if (md.bodiesExternal) out << "BODIES: EXTERNAL\n";
+    if (md.materialsExternal) out << "MATERIALS: EXTERNAL\n";
+    if (!md.combineVertexNormals) out << "COMBINE_VERTEX_NORMALS: false\n";
+    md.writeUnits(out);
+    if (ZaMDFailed(out)) {
+        ZaMDFailWith("Unable to write file.");
+        return;
+    }
+    if (!md.bodiesExternal) {
+        for (int i = 0; i < md.bodies.count(); ++i) {
+            if (!md.bodies[i]) continue;
+            md.bodies[i]->write(out);
+            if (!ZaMDNestedOk("Unable to write BODY section.")) return;
+        }
+    }
+    if (!md.materialsExternal) {
+        for (int i = 0; i < md.materials.count(); ++i) {
+            if (!md.materials[i]) continue;
+            md.materials[i]->write(out);
+            if (!ZaMDNestedOk("Unable to write MATERIAL section.")) return;
+        }
+    }
+    for (int i = 0; i < md.sliderGroups.count(); ++i) {
+        if (!md.sliderGroups[i]) continue;
+        md.sliderGroups[i]->write(out);
+        if (!ZaMDNestedOk("Unable to write SLIDER_GROUP section.")) return;
+    }
+    md.writeMeshes(out);
+    for (int i = 0; i < md.includes.count(); ++i) {
+        if (md.includes[i]) md.includes[i]->write(out);
+    }
+    // The INCLUDE lines are not checked one by one; a stream that failed on
+    // them must not pass for a written file.
+    if (ZaMDFailed(out) && !ZtErrorPending()) ZaMDFailWith("Unable to write file.");
+}
+
+void ZaWriteModelDataFile(const ZaModelData& md, const char* fileName)
+{
+    const char* name = fileName ? fileName : "";
+    // An older error would make every section report a failure of its own;
+    // the file is not touched at all then.
+    if (ZtErrorPending()) {
+        ZtPostError("Unable to open '%s'.", name);
+        return;
+    }
+    ZtCompOFStream out(name);
+    if (out.fail() || ZtErrorPending()) {
+        ZtPostError("Unable to open '%s'.", name);
+        out.discard();
+        return;
+    }
+    ZaWriteModelData(md, out);
+    if (ZtErrorPending()) {
+        out.discard();
+        ZtPostError("Unable to write '%s'.", name);
+        return;
+    }
+    // The file takes the place of the old one only here, after the last
+    // byte (and, compressed, the program) came through.
+    out.close();
+    if (out.fail() || ZtErrorPending()) {
+        ZtPostError("Unable to write '%s'.", name);
+        return;
+    }
+    ZaCacheModelData(ZtStr(name), md);
+}

@@ -1,0 +1,227 @@
+#include "wavefront/ZaWFElement.h"
+
+#include <cctype>
+#include <vector>
+
+#include "foundation/ZtError.h"
+#include "wavefront/ZaWFStatement.h"
+
+ZaWFElement::ZaWFElement(const ZaWFElement& other)
+    : marker(kMarker),
+      kind(other.kind),
+      material(other.material),
+      vertexIndices(other.vertexIndices),
+      normalIndices(other.normalIndices),
+      textureIndices(other.textureIndices),
+      groups(other.groups),
+      vertexCount(other.vertexCount)
+{
+}
+
+ZaWFElement& ZaWFElement::operator=(const ZaWFElement& other)
+{
+    if (this == &other)
+        return *this;
+    kind = other.kind;
+    material = other.material;
+    vertexIndices = other.vertexIndices;
+    normalIndices = other.normalIndices;
+    textureIndices = other.textureIndices;
+    groups = other.groups;
+    vertexCount = other.vertexCount;
+    return *this;
+}
+
+void ZaWFElement::addVertexIndex(int index)
+{
+    vertexIndices.resize(vertexCount + 1);
+    vertexIndices[vertexCount] = index;
+    ++vertexCount;
+}
+
+void ZaWFElement::setTextureIndex(int index)
+{
+    if (vertexCount < 1)
+        return;
+    textureIndices.resize(vertexCount);
+    textureIndices[vertexCount - 1] = index;
+}
+
+void ZaWFElement::setNormalIndex(int index)
+{
+    if (vertexCount < 1)
+        return;
+    normalIndices.resize(vertexCount);
+    normalIndices[vertexCount - 1] = index;
+}
+
+bool ZaWFElement::inGroup(const ZtStr& name) const
+{
+    for (ZaWFGroup* g : groups)
+        if (g != nullptr && g->name == name)
+            return true;
+    return false;
+}
+
+int ZaWFElement::firstVertexIndexAbove(int count) const
+{
+    for (int i = 0; i < vertexCount && i < vertexIndices.count(); ++i)
+        if (vertexIndices[i] > count)
+            return vertexIndices[i];
+    return 0;
+}
+
+namespace {
+
+constexpr int kEof = std::char_traits<char>::eof();
+
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsSpace(int c) { return c != kEof && std::isspace(static_cast<unsigned char>(c)); }
+
+// After a backslash: consumes a following line feed (or carriage return and
+// line feed) and says whether there was one.
+bool JoinsNextLine(std::istream& in)
+{
+    int c = in.peek();
+    if (c == '\n') {
+        in.get();
+        return true;
+    }
+    if (c == '\r') {
+        in.get();
+        if (in.peek() == '\n') {
+            in.get();
+            return true;
+        }
+        in.unget();
+    }
+    return false;
+}
+
+// The corners of one statement, gathered before they are handed over once;
+// kept between statements so that a read allocates only as its longest
+// statement grows.
+struct Corners {
+    std::vector<int> v, t, n;
+    bool anyT = false, anyN = false;
+};
+
+bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
+{
+    for (;;) {
+        int c = in.get();
+        if (c == kEof)
+            return true;  // the last statement of a file needs no line feed
+        if (c == '\n')
+            return true;
+        if (c == '-' || IsDigit(c)) {
+            in.unget();
+            int v = 0;
+            if (!ZaWFReadInt(in, v)) {
+                ZtPostError("Unable to read vertex index for element.");
+                return false;
+            }
+            int r = v < 0 ? v + V + 1 : v;
+            if (r < 1) {
+                ZtPostError("Invalid vertex index \"%d\".", v);
+                return false;
+            }
+            out.v.push_back(r);
+            out.t.push_back(0);
+            out.n.push_back(0);
+            c = in.get();
+            if (c != '/') {
+                if (c != kEof)
+                    in.unget();
+                continue;
+            }
+            c = in.get();
+            if (!(IsDigit(c) || c == '-' || c == '/')) {
+                ZtPostError("Error reading element");
+                return false;
+            }
+            if (c != '/') {
+                in.unget();
+                int t = 0;
+                if (!ZaWFReadInt(in, t)) {
+                    ZtPostError("Unable to read texture coordinate index for element.");
+                    return false;
+                }
+                int rt = t < 0 ? t + T + 1 : t;
+                if (rt < 1) {
+                    ZtPostError("Invalid texture index \"%d\".", t);
+                    return false;
+                }
+                out.t.back() = rt;
+                out.anyT = true;
+                c = in.get();
+            }
+            if (c == '/') {
+                // The stream's extraction would pass over white space and
+                // line feeds to a number of the next statement.
+                int p = in.peek();
+                int nIndex = 0;
+                if (p == kEof || IsSpace(p) || !ZaWFReadInt(in, nIndex)) {
+                    ZtPostError("Unable to read normal coordinate index for element.");
+                    return false;
+                }
+                int rn = nIndex < 0 ? nIndex + N + 1 : nIndex;
+                if (rn < 1) {
+                    ZtPostError("Invalid normal index \"%d\".", nIndex);
+                    return false;
+                }
+                out.n.back() = rn;
+                out.anyN = true;
+            } else if (c != kEof) {
+                in.unget();
+            }
+            continue;
+        }
+        if (c == '\\') {
+            if (JoinsNextLine(in))
+                continue;
+            ZtPostError("Illegal character '\\' encountered in element entry.");
+            return false;
+        }
+        if (IsSpace(c))
+            continue;
+        ZtPostError("Illegal character '%c' encountered in element entry.", char(c));
+        return false;
+    }
+}
+
+void HandOver(const std::vector<int>& from, ZtDArray<int>& to)
+{
+    to.resize(int(from.size()));
+    for (int i = 0; i < to.count(); ++i)
+        to[i] = from[size_t(i)];
+}
+
+}  // namespace
+
+void ZaWFElement::readIndices(std::istream& in, int vertexCountSoFar, int textureCount, int normalCount)
+{
+    static thread_local Corners corners;
+    corners.v.clear();
+    corners.t.clear();
+    corners.n.clear();
+    corners.anyT = !textureIndices.isEmpty();
+    corners.anyN = !normalIndices.isEmpty();
+    for (int i = 0; i < vertexCount && i < vertexIndices.count(); ++i) {
+        corners.v.push_back(vertexIndices[i]);
+        corners.t.push_back(i < textureIndices.count() ? textureIndices[i] : 0);
+        corners.n.push_back(i < normalIndices.count() ? normalIndices[i] : 0);
+    }
+    if (!ReadCorners(in, vertexCountSoFar, textureCount, normalCount, corners))
+        return;
+    HandOver(corners.v, vertexIndices);
+    vertexCount = int32_t(vertexIndices.count());
+    if (corners.anyT)
+        HandOver(corners.t, textureIndices);
+    else
+        textureIndices.clear();
+    if (corners.anyN)
+        HandOver(corners.n, normalIndices);
+    else
+        normalIndices.clear();
+}

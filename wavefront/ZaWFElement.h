@@ -1,0 +1,60 @@
+#ifndef ZA_WF_ELEMENT_H
+#define ZA_WF_ELEMENT_H
+
+// One polygonal element of an OBJ file ("f", "fo" or "l"), and the control
+// points of a curve or surface: 1-based indices into the file's vertices,
+// and optionally into its texture vertices and normals, one entry of each
+// per corner. The texture and normal arrays are either empty or hold one
+// entry per corner; a corner that gave no such index while another corner
+// did holds 0. Groups are those of the ZaWFObjFile; the element only points
+// at them.
+
+#include <cstdint>
+#include <istream>
+
+#include "foundation/ZtArray.h"
+#include "foundation/ZtStr.h"
+#include "wavefront/ZaWFGroup.h"
+
+class ZaWFElement {
+ public:
+  static constexpr uint64_t kMarker = 0x981C;
+
+  ZaWFElement() : marker(kMarker), vertexCount(0) {}
+  ZaWFElement(const ZaWFElement& other);
+  ZaWFElement& operator=(const ZaWFElement& other);
+  ~ZaWFElement() { marker = 0; }
+
+  // Appends a corner with that vertex index.
+  void addVertexIndex(int index);
+  // Texture (normal) index of the last corner; the array is sized to the
+  // corners first, earlier corners without one holding 0.
+  void setTextureIndex(int index);
+  void setNormalIndex(int index);
+  void setGroups(const ZaWFGroupList& list) { groups = list; }
+  void addGroup(ZaWFGroup* group) { groups.push_back(group); }
+  // True when one of the element's groups has that name.
+  bool inGroup(const ZtStr& name) const;
+  // The first vertex index above count (the records that exist), 0 when
+  // every index refers to one of them.
+  int firstVertexIndexAbove(int count) const;
+
+  // Reads the entries of an element statement up to the end of its line:
+  // "v", "v/vt", "v//vn" or "v/vt/vn" each, negative indices counting back
+  // from the vertexCount, textureCount and normalCount given; a backslash
+  // before the line feed continues the statement on the next line, and the
+  // end of input ends it like a line feed. Failures are posted; the element
+  // is then left as it was.
+  void readIndices(std::istream& in, int vertexCountSoFar, int textureCount, int normalCount);
+
+  uint64_t marker;
+  ZtStr kind;
+  ZtStr material;
+  ZtDArray<int> vertexIndices;
+  ZtDArray<int> normalIndices;
+  ZtDArray<int> textureIndices;
+  ZaWFGroupList groups;
+  int32_t vertexCount;
+};
+
+#endif

@@ -1,0 +1,87 @@
+#ifndef ZA_WF_STATEMENT_H
+#define ZA_WF_STATEMENT_H
+
+// The pieces every OBJ statement is read with: the keyword and its table,
+// skipping the rest of a line, numbers, and the value lists of "parm" and
+// "sp". The readers work on the characters of the stream, not on lines: a
+// handler consumes what it needs and leaves the rest of its line behind.
+//
+// Numbers are read with the stream's own extraction (a double, an int), so
+// what is accepted and how it rounds is exactly what the stream does. Every
+// failure is posted on the process-wide error chain; none returns a status
+// beyond what the chain says, except where noted.
+
+#include <istream>
+
+#include "foundation/ZtArray.h"
+#include "foundation/ZtStr.h"
+
+// Index of a keyword that is not in the table, the empty one included.
+constexpr int kZaWFUnknownKeyword = 99999;
+
+enum ZaWFKeyword {
+  kZaWFKeyV = 0,
+  kZaWFKeyVn,
+  kZaWFKeyVt,
+  kZaWFKeyVp,
+  kZaWFKeyG,
+  kZaWFKeyF,
+  kZaWFKeyFo,
+  kZaWFKeyComment,
+  kZaWFKeyUsemtl,
+  kZaWFKeyMtllib,
+  kZaWFKeyL,
+  kZaWFKeyCstype,
+  kZaWFKeyDeg,
+  kZaWFKeySurf,
+  kZaWFKeyParm,
+  kZaWFKeyEnd,
+  kZaWFKeyStech,
+  kZaWFKeyCtech,
+  kZaWFKeyCurv,
+  kZaWFKeyCurv2,
+  kZaWFKeySp,
+  kZaWFKeyTrim,
+  kZaWFKeywordCount
+};
+
+// Room for the longest keyword and its terminating zero.
+constexpr int kZaWFKeywordSize = 7;
+
+// Reads one keyword: up to the first white-space character (put back), the
+// end of input, or six characters, whichever comes first; whatever follows
+// the sixth stays in the stream. A line that begins with white space gives
+// the empty keyword.
+void ZaWFReadKeyword(std::istream& in, char keyword[kZaWFKeywordSize]);
+// The keyword's index in the table (whole, case-sensitive), or
+// kZaWFUnknownKeyword.
+int ZaWFKeywordIndex(const char* keyword);
+
+// Discards the rest of the line, however long, with its line feed.
+void ZaWFSkipLine(std::istream& in);
+
+// Reads the next white-space-delimited word of the current line: blanks,
+// tabs and carriage returns before it are passed over, the line feed is not.
+// False, with the stream untouched past the line's end, when the line holds
+// no further word.
+bool ZaWFReadLineWord(std::istream& in, ZtStr& word);
+
+// The word of a "usemtl" statement; false, with "Unable to read material
+// name." posted, when its line holds none.
+bool ZaWFReadMaterialName(std::istream& in, ZtStr& name);
+
+// The stream's extraction of a double or an int; false when it failed.
+bool ZaWFReadDouble(std::istream& in, double& value);
+bool ZaWFReadInt(std::istream& in, int& value);
+
+// A "parm" statement: the direction word, then the values up to the end of
+// the line (a backslash before the line feed continues it on the next line).
+// With a value failing, "Unable to read parm type." is posted on top of the
+// reason; the direction and values are set only on success.
+void ZaWFReadParm(std::istream& in, ZtStr& direction, ZtDArray<float>& values);
+
+// An "sp" statement: integers up to the end of the line, under the character
+// rules of "parm"; a negative index i becomes i + base + 1.
+void ZaWFReadPointList(std::istream& in, int base, ZtDArray<int>& points);
+
+#endif
