@@ -9,9 +9,11 @@
 #include <limits>
 #include <ostream>
 
+#include "foundation/ZtAppDirs.h"
 #include "foundation/ZtEnv.h"
 #include "foundation/ZtError.h"
 #include "foundation/ZtFStream.h"
+#include "foundation/ZtPath.h"
 
 namespace {
 
@@ -421,4 +423,16 @@ void ZaWFMaterialLib::write(const char* fileName) const
     out.discard();
   }
   if (!good) ZtPostError("Unable to write '%s'.", path);
+}
+
+ZtStr ZaWFDefaultMaterialLibPath()
+{
+  ZtStr value = ZtGetEnv(ZtMaterialLibraryVarName().cStr());
+  if (value.isNull()) {
+    ZtStr inHome = ZtGetRequiredEnv("HOME") + "/default.mtl";
+    if (ZtFileExists(inHome.cStr())) return inHome;
+    return ZtJoinPath(ZtAppBaseDir(), "default.mtl");
+  }
+  if (value.findChar('/')) return value;
+  return ZtGetRequiredEnv("HOME") + "/" + value;
 }

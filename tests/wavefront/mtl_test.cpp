@@ -3,12 +3,15 @@
 // exactly three numbers, map options and "refl", skipping of whole lines,
 // the array of materials (no empty entries whatever the count), copies that
 // own their materials, the writer's exact text and a read of the written
-// text, and reading and writing named files with the messages on top.
+// text, reading and writing named files with the messages on top, and the
+// default library path in child processes with environments of their own.
 
 #include "wavefront/ZaWFMaterialLib.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -670,6 +673,102 @@ TEST(ZaWFMaterialLibFile, FailedWriteLeavesTheOldFile)
     std::string messages = TakeMessages();
     EXPECT_NE(messages.find("does not exist."), std::string::npos) << messages;
     EXPECT_EQ(messages.find("Unable to write"), std::string::npos) << messages;
+}
+
+struct ProbeResult {
+    std::string out;
+    std::string err;
+    int status;
+};
+
+// Runs a probe with exactly the given environment.
+ProbeResult RunProbe(const char* name, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env)
+{
+    char outName[] = "/tmp/za_mtl_outXXXXXX";
+    char errName[] = "/tmp/za_mtl_errXXXXXX";
+    int out = mkstemp(outName);
+    int err = mkstemp(errName);
+    std::string probe = std::string(MORLOX_PROBE_DIR) + "/" + name;
+    std::vector<char*> argv{const_cast<char*>(probe.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    close(out);
+    close(err);
+    ProbeResult result{ReadWhole(outName), ReadWhole(errName), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+    unlink(outName);
+    unlink(errName);
+    return result;
+}
+
+TEST(ZaWFDefaultMaterialLibPath, VariableHomeAndBaseDirectory)
+{
+    TempDir withFile;
+    WriteFile(withFile.file("default.mtl"), "newmtl a\n");
+    TempDir withoutFile;
+    const std::string homeWith = "HOME=" + withFile.path();
+    const std::string homeWithout = "HOME=" + withoutFile.path();
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        bool quenta;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a name is taken under HOME", {"HOME=/home/u", "WF_MTL_LIB=lib.mtl"}, false, "/home/u/lib.mtl"},
+        {"a relative path stays as it is", {"HOME=/home/u", "WF_MTL_LIB=libs/lib.mtl"}, false, "libs/lib.mtl"},
+        {"an absolute path stays as it is", {"HOME=/home/u", "WF_MTL_LIB=/opt/lib.mtl"}, false, "/opt/lib.mtl"},
+        {"a trailing slash counts as a path", {"HOME=/home/u", "WF_MTL_LIB=libs/"}, false, "libs/"},
+        {"an empty value gives HOME and a slash", {"HOME=/home/u", "WF_MTL_LIB="}, false, "/home/u/"},
+        {"a path needs no HOME", {"WF_MTL_LIB=/opt/lib.mtl"}, false, "/opt/lib.mtl"},
+        {"no variable, default.mtl under HOME", {homeWith, "VARDO_DIR=/opt/app"}, false,
+         withFile.path() + "/default.mtl"},
+        {"no variable, nothing under HOME: the base directory", {homeWithout, "VARDO_DIR=/opt/app"}, false,
+         "/opt/app/default.mtl"},
+        {"the base directory with its own slash", {homeWithout, "ORV_DIR=/opt/orv/"}, false,
+         "/opt/orv/default.mtl"},
+        {"the base directory under HOME", {homeWithout}, false,
+         withoutFile.path() + "/Documents/vardo/default.mtl"},
+        {"Quenta mode reads its own variable", {"HOME=/home/u", "WF_MTL_LIB=w.mtl", "QU_MTL_LIB=q.mtl"}, true,
+         "/home/u/q.mtl"},
+        {"outside Quenta mode its variable is ignored",
+         {"HOME=/home/u", "WF_MTL_LIB=w.mtl", "QU_MTL_LIB=q.mtl"}, false, "/home/u/w.mtl"},
+        {"Quenta mode without its variable", {homeWithout, "WF_MTL_LIB=w.mtl", "QU_DIR=/opt/qu"}, true,
+         "/opt/qu/default.mtl"},
+    };
+    for (const Case& c : cases) {
+        ProbeResult r = RunProbe("mtl_default_path", c.quenta ? std::vector<std::string>{"quenta"}
+                                                              : std::vector<std::string>{},
+                                 c.env);
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.out, c.path + "\n") << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+    }
+}
+
+TEST(ZaWFDefaultMaterialLibPath, UndefinedHomeEndsTheProcess)
+{
+    for (const std::vector<std::string>& env :
+         {std::vector<std::string>{"WF_MTL_LIB=lib.mtl"}, std::vector<std::string>{"VARDO_DIR=/opt/app"}}) {
+        ProbeResult r = RunProbe("mtl_default_path", {}, env);
+        EXPECT_EQ(r.status, 1) << env[0];
+        EXPECT_EQ(r.out, "") << env[0];
+        EXPECT_EQ(r.err, "Environment variable 'HOME' not defined.\n") << env[0];
+    }
 }
 
 }  // namespace
