@@ -39,8 +39,8 @@ enum Keyword {
   kKeywordCount
 };
 
-const char* const kKeywords[kKeywordCount] = {"newmtl", "Ka",   "Kd", "Ks", "illum", "Ns",
-                                              "d",      "map_Kd", "refl", "Tf", "Ni",    "map_d"};
+const char* const kKeywords[kKeywordCount] = {
+    "newmtl", "Ka", "Kd", "Ks", "illum", "Ns", "d", "map_Kd", "refl", "Tf", "Ni", "map_d"};
 
 enum class ColorResult { Read, Skipped, Failed };
 
@@ -226,7 +226,7 @@ void WriteColor(std::ostream& out, const char* keyword, const ZtFColor& color)
 
 int ZaWFReadMtlColor(const char* section, std::istream& in, float* red, float* green, float* blue)
 {
-  return ReadColor(section, in, red, green, blue) == ColorResult::Read ? 1 : 0;
+  return ReadColor(section != nullptr ? section : "", in, red, green, blue) == ColorResult::Read ? 1 : 0;
 }
 
 ZaWFMaterialLib::ZaWFMaterialLib(const ZaWFMaterialLib& other) : ZtFileStamp(other)
