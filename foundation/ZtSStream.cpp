@@ -41,9 +41,16 @@ bool ZtSStreamBuf::grow(int c) {
   // The text always starts at buffer, so the write offset survives a move
   // of the block; it equals the capacity whenever the put area is full.
   const long written = buffer ? pptr() - buffer : 0;
+  // A new block with the text copied over, rather than realloc: the same
+  // result, and no pointer into the old block is used once it is gone.
   char* enlarged = nullptr;
-  if (capacity <= INT_MAX - kZtSStreamBlock)
-    enlarged = static_cast<char*>(std::realloc(buffer, static_cast<size_t>(capacity) + kZtSStreamBlock));
+  if (capacity <= INT_MAX - kZtSStreamBlock) {
+    enlarged = static_cast<char*>(std::malloc(static_cast<size_t>(capacity) + kZtSStreamBlock));
+    if (enlarged && buffer) {
+      std::memcpy(enlarged, buffer, static_cast<size_t>(capacity));
+      std::free(buffer);
+    }
+  }
   if (!enlarged) {
     if (abortOnFailure) ZtSStreamAbort("\nUnable to increase stream buffer size, aborting.\n");
     return false;

@@ -1,5 +1,7 @@
 #include "model/ZaBodyTree.h"
 
+#include <vector>
+
 #include "foundation/ZtError.h"
 
 ZaBodyTree::ZaBodyTree(const ZtArray<ZaBodyObj*>& source) : bodyCount(0)
@@ -49,6 +51,10 @@ bool ZaBodyTree::assign(const ZtArray<ZaBodyObj*>& source)
         }
         ++childCounts[parentId];
     }
+    if (!reachesRoot()) {
+        clear();
+        return false;
+    }
     for (int i = 0; i < n; ++i) {
         if (bodies[i] != nullptr)
             bodies[i]->children().resize(childCounts[i]);
@@ -61,6 +67,36 @@ bool ZaBodyTree::assign(const ZtArray<ZaBodyObj*>& source)
         ZaBodyObj* parent = bodies[body->parentId()];
         body->setParent(parent);
         parent->children()[childCounts[body->parentId()]++] = body;
+    }
+    return true;
+}
+
+bool ZaBodyTree::reachesRoot() const
+{
+    // A walk up from each node stops at a node already known to reach the
+    // root; meeting a node of the current walk again is a loop.
+    enum : unsigned char { Unknown, OnWalk, Rooted };
+    const int n = bodies.count();
+    std::vector<unsigned char> state(std::size_t(n), Unknown);
+    if (n > 0)
+        state[0] = Rooted;
+    std::vector<int> walk;
+    for (int i = 1; i < n; ++i) {
+        if (bodies[i] == nullptr)
+            continue;
+        walk.clear();
+        int j = i;
+        while (state[std::size_t(j)] == Unknown) {
+            state[std::size_t(j)] = OnWalk;
+            walk.push_back(j);
+            j = bodies[j]->parentId();
+        }
+        if (state[std::size_t(j)] == OnWalk) {
+            ZtPostError("Body %d has an invalid parent id.", bodies[i]->id());
+            return false;
+        }
+        for (int k : walk)
+            state[std::size_t(k)] = Rooted;
     }
     return true;
 }

@@ -30,7 +30,8 @@ public:
     // Replaces the content by copies of the source's nodes (no links, the
     // source's slots kept) and links them by parent id. The source may be
     // this tree's own array. False, with the error posted and the tree
-    // empty, when a node's parent id is negative or names no node.
+    // empty, when a node's parent id is negative or names no node, or when
+    // following the parents from a node never reaches the root (a loop).
     bool assign(const ZtArray<ZaBodyObj*>& source);
 
     // ZaBodyObj::print of every node in slot order.
@@ -46,6 +47,11 @@ public:
 
     ZtDArray<ZaBodyObj*> bodies;
     int bodyCount;
+
+private:
+    // Every node's parent chain ends at slot 0; posts the first node that
+    // lies on a loop. The parent ids must name filled slots.
+    bool reachesRoot() const;
 };
 
 #endif

@@ -67,14 +67,19 @@ bool ZaBone::write(std::ostream& out) const
 
 bool ZaBone::read(std::istream& in)
 {
-    if (!(in >> bodyId)) {
+    // A failed extraction zeroes its target, so fields are only set from
+    // values that were read.
+    int value = 0;
+    if (!(in >> value)) {
         ZtPostError("Unable to read body id.");
         return false;
     }
-    if (!(in >> materialId)) {
+    bodyId = value;
+    if (!(in >> value)) {
         ZtPostError("Unable to read material id.");
         return false;
     }
+    materialId = value;
     if (!ReadPoint(in, firstPoint)) {
         ZtPostError("Unable to read first bone coordinate.");
         return false;

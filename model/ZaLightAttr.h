@@ -72,7 +72,7 @@ class ZaLightDiffuseAttr : public Za_LightRGBAttr
 {
 public:
     static constexpr int kCode = 101;
-    ZaLightDiffuseAttr(float r = 0.0f, float g = 0.0f, float b = 0.0f) : Za_LightRGBAttr(Diffuse, r, g, b) {}
+    explicit ZaLightDiffuseAttr(float r = 0.0f, float g = 0.0f, float b = 0.0f) : Za_LightRGBAttr(Diffuse, r, g, b) {}
     int code() const override { return kCode; }
 };
 
@@ -80,7 +80,7 @@ class ZaLightAmbientAttr : public Za_LightRGBAttr
 {
 public:
     static constexpr int kCode = 2;
-    ZaLightAmbientAttr(float r = 0.0f, float g = 0.0f, float b = 0.0f) : Za_LightRGBAttr(Ambient, r, g, b) {}
+    explicit ZaLightAmbientAttr(float r = 0.0f, float g = 0.0f, float b = 0.0f) : Za_LightRGBAttr(Ambient, r, g, b) {}
     int code() const override { return kCode; }
 };
 
@@ -88,7 +88,7 @@ class ZaLightSpecularAttr : public Za_LightRGBAttr
 {
 public:
     static constexpr int kCode = 101;
-    ZaLightSpecularAttr(float r = 0.0f, float g = 0.0f, float b = 0.0f) : Za_LightRGBAttr(Specular, r, g, b) {}
+    explicit ZaLightSpecularAttr(float r = 0.0f, float g = 0.0f, float b = 0.0f) : Za_LightRGBAttr(Specular, r, g, b) {}
     int code() const override { return kCode; }
 };
 
@@ -97,7 +97,7 @@ class ZaLightPosAttr : public Za_LightAttr, public ZtHomogenCoord
 {
 public:
     static constexpr int kCode = 102;
-    ZaLightPosAttr(float px = 0.0f, float py = 0.0f, float pz = 0.0f, float pw = 0.0f)
+    explicit ZaLightPosAttr(float px = 0.0f, float py = 0.0f, float pz = 0.0f, float pw = 0.0f)
         : Za_LightAttr(Position), ZtHomogenCoord(px, py, pz, pw)
     {
     }
@@ -123,7 +123,7 @@ class ZaLightAttenuationAttr : public Za_LightAttr
 {
 public:
     static constexpr int kCode = 202;
-    ZaLightAttenuationAttr(float c = 0.0f, float l = 0.0f, float q = 0.0f)
+    explicit ZaLightAttenuationAttr(float c = 0.0f, float l = 0.0f, float q = 0.0f)
         : Za_LightAttr(Attenuation), constant(c), linear(l), quadratic(q)
     {
     }
@@ -140,7 +140,7 @@ class ZaLightSpotDirectionAttr : public Za_LightVectorAttr
 {
 public:
     static constexpr int kCode = 103;
-    ZaLightSpotDirectionAttr(float px = 0.0f, float py = 0.0f, float pz = 0.0f)
+    explicit ZaLightSpotDirectionAttr(float px = 0.0f, float py = 0.0f, float pz = 0.0f)
         : Za_LightVectorAttr(SpotDirection, px, py, pz)
     {
     }
@@ -151,7 +151,7 @@ class ZaLightSpotLightAttr : public Za_LightAttr
 {
 public:
     static constexpr int kCode = 104;
-    ZaLightSpotLightAttr(float e = 0.0f, float c = 0.0f) : Za_LightAttr(SpotLight), exponent(e), cutoff(c) {}
+    explicit ZaLightSpotLightAttr(float e = 0.0f, float c = 0.0f) : Za_LightAttr(SpotLight), exponent(e), cutoff(c) {}
     ~ZaLightSpotLightAttr() override;
     int code() const override { return kCode; }
     float* pack(float* buffer) const override;

@@ -77,8 +77,12 @@ bool ZaMuscle::read(std::istream& in)
         if (c == ' ') continue;
         if (c == '\n') return true;
         in.putback(static_cast<char>(c));
+        // Only blanks separate ids: a number must start right here.
+        const std::ios::fmtflags flags = in.flags();
         int id = 0;
-        if (!(in >> id)) {
+        in >> std::noskipws >> id;
+        in.flags(flags);
+        if (!in) {
             ZtPostError("Error reading body id for muscle.");
             return false;
         }

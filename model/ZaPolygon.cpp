@@ -132,6 +132,12 @@ void ZaPolygon::reverseVertices()
 
 void ZaPolygon::reverse()
 {
+    // Through a plain polygon reference a textured one still turns its
+    // coordinates with its vertices.
+    if (ZaTexturedPolygon* textured = dynamic_cast<ZaTexturedPolygon*>(this)) {
+        textured->reverse();
+        return;
+    }
     reverseVertices();
 }
 
@@ -270,8 +276,10 @@ void ZaTexturedPolygon::reverse()
 
 bool ZaTexturedPolygon::readVertex(ZaVertex& vertex, int index, std::istream& in)
 {
+    if (index < 0) return false;
     // The reader grows the vertices in steps; the coordinates follow.
-    if (textureCoords.count() < vertices.count()) textureCoords.resize(vertices.count());
+    const int needed = index < vertices.count() ? vertices.count() : index + 1;
+    if (textureCoords.count() < needed) textureCoords.resize(needed);
     double u = 0.0, v = 0.0;
     if (!(in >> u >> v)) return false;
     textureCoords[index].u = static_cast<float>(u);

@@ -64,6 +64,12 @@ public:
     // The whole record, type letter included.
     bool write(std::ostream& out) const;
 
+    // The per-vertex steps of read and write, and the type letter with
+    // its 'S' prefix.
+    virtual bool readVertex(ZaVertex& vertex, int index, std::istream& in);
+    virtual void writeTypeLetter(std::ostream& out) const;
+    virtual bool writeVertex(const ZaVertex& vertex, int index, std::ostream& out) const;
+
     int bodyId;
     int materialId;
     uint64_t marker;
@@ -72,10 +78,6 @@ public:
     ZtDArray<ZaVertex> vertices;
 
 protected:
-    virtual bool readVertex(ZaVertex& vertex, int index, std::istream& in);
-    virtual void writeTypeLetter(std::ostream& out) const;
-    virtual bool writeVertex(const ZaVertex& vertex, int index, std::ostream& out) const;
-
     // Reverses vertices i and n-1-i for every i below n/2.
     void reverseVertices();
 };
@@ -103,13 +105,12 @@ public:
     // The coordinates of vertex i, (0, 0) when the array has none for it.
     ZaTextureCoords textureCoordsAt(int i) const;
 
-    ZtDArray<ZaTextureCoords> textureCoords;
-    uint64_t texturedMarker;
-
-protected:
     bool readVertex(ZaVertex& vertex, int index, std::istream& in) override;
     void writeTypeLetter(std::ostream& out) const override;
     bool writeVertex(const ZaVertex& vertex, int index, std::ostream& out) const override;
+
+    ZtDArray<ZaTextureCoords> textureCoords;
+    uint64_t texturedMarker;
 };
 
 // Removes each vertex whose x, y and z equal exactly those of the vertex

@@ -3,10 +3,12 @@
 
 // The BODY record of the text model data and its COORDINATE_SYSTEM block.
 //
-// A body is held by value in nothing but its model data: ZaModelData owns
-// the records its body array points to. Copies are field by field (the
-// name strings share their buffers). A new body has a null name, id and
+// ZaModelData owns the body records its array points to. Copies are field
+// by field (the name strings share their buffers). A new body has a null name, id and
 // parent, zero translation and rotation, and the rotation order Z, Y, X.
+//
+// The write members are the section writers of the text form; they live
+// with the rest of the writer in ZaModelDataWriter.cpp.
 
 #include <iosfwd>
 

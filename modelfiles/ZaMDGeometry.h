@@ -12,6 +12,9 @@
 // each sequence, so sequence k runs from offsets[k] up to offsets[k + 1] and
 // a list with the single offset 0 is empty. Offsets never decrease and the
 // last one is the number of indices.
+//
+// The write members are the section writers of the text form; they live
+// with the rest of the writer in ZaModelDataWriter.cpp.
 
 #include <cstdint>
 #include <iosfwd>

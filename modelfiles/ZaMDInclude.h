@@ -4,6 +4,9 @@
 // The INCLUDE record of the text model data: another model-data file to be
 // merged in, with the offset added to its body ids and the suffix appended
 // to its body names. Plain value; copies share the string buffers.
+//
+// The write members are the section writers of the text form; they live
+// with the rest of the writer in ZaModelDataWriter.cpp.
 
 #include <iosfwd>
 

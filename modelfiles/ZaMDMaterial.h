@@ -8,6 +8,9 @@
 // left to the defaults of whoever builds a runtime material from the
 // record. Textures are held by value in file order. Copies are field by
 // field; strings share their buffers.
+//
+// The write members are the section writers of the text form; they live
+// with the rest of the writer in ZaModelDataWriter.cpp.
 
 #include <iosfwd>
 

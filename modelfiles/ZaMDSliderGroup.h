@@ -7,6 +7,9 @@
 //
 // Invariant: nameOrder holds a permutation of 0 .. sliders.count() - 1;
 // setSliders is the way to keep it.
+//
+// The write members are the section writers of the text form; they live
+// with the rest of the writer in ZaModelDataWriter.cpp.
 
 #include <iosfwd>
 

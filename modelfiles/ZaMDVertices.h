@@ -10,6 +10,9 @@
 //
 // Vertex indices inside the effects are in the numbering of the file
 // (counted from 1).
+//
+// The write members are the section writers of the text form; they live
+// with the rest of the writer in ZaModelDataWriter.cpp.
 
 #include <iosfwd>
 #include <map>

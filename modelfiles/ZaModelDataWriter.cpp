@@ -2,8 +2,10 @@
 
 #include <ostream>
 
+#include "foundation/ZtAppDirs.h"
 #include "foundation/ZtError.h"
 #include "foundation/ZtFStream.h"
+#include "foundation/ZtStrUtil.h"
 #include "modelfiles/ZaModelDataCache.h"
 
 namespace {
@@ -58,10 +60,13 @@ void ZaMDPutScalar(std::ostream& out, const char* key, const ZtNullable<float>& 
     out << '\n';
 }
 
-// A file name with the data directory contracted to its variable.
+// A file name with the data directory contracted to its variable, so that
+// the file stays valid when the data directory moves. A null name stays
+// null and fails where it is written.
 ZtStr ZaMDContracted(const ZtStr& name)
 {
-    return name;
+    if (name.isNull()) return name;
+    return ZtContractedEnvVars(name, ZtDataDirVarName());
 }
 
 bool ZaMDFailWith(const char* message)

@@ -491,14 +491,21 @@ bool ZaFrame::readText(std::istream& is, int numVars)
             removeTag(pair.tag);
     dropEmptyTagList();
 
-    values_.resize(numVars);
+    // Gathered and handed over once: a count from a damaged header sizes
+    // nothing before its values are really there.
+    ZtGrowArray<ZaVar> gathered;
     for (int i = 1; i <= numVars; ++i) {
-        if (!values_[i - 1].read(is, i)) {
+        ZaVar v;
+        if (!v.read(is, i)) {
             resetForRead();
             PostValueLineFailure(i - 1);
             return false;
         }
+        gathered.append(v);
     }
+    values_.resize(gathered.count());
+    for (int i = 0; i < gathered.count(); ++i)
+        values_[i] = gathered[i];
     return true;
 }
 
@@ -554,11 +561,6 @@ bool ZaFrame::writeBinary(std::ostream& os, int recordSize, bool withTimecode, i
                     values_.count(), numVars);
         return false;
     }
-    return writeBinary(os, recordSize, withTimecode);
-}
-
-bool ZaFrame::writeBinary(std::ostream& os, int recordSize, bool withTimecode) const
-{
     const std::vector<ZtTagValuePair> pairs = PairsOf(tags_);
     std::int64_t block = 1;
     for (const ZtTagValuePair& pair : pairs)
@@ -627,13 +629,13 @@ bool ZaFrame::readBinary(std::istream& is, int numVars, bool withTimecode, int r
         ZtPostError("Error reading %d bytes.", recordSize);
         return false;
     }
-    // Read in pieces: a record size from a damaged file costs no more memory
+    // Read in chunks: a record size from a damaged file costs no more memory
     // than the bytes that are really there.
     std::vector<unsigned char> record;
-    const size_t piece = size_t(1) << 20;
+    const size_t chunk = size_t(1) << 20;
     while (record.size() < size_t(recordSize)) {
         size_t old = record.size();
-        size_t n = std::min(piece, size_t(recordSize) - old);
+        size_t n = std::min(chunk, size_t(recordSize) - old);
         record.resize(old + n);
         is.read(reinterpret_cast<char*>(record.data() + old), std::streamsize(n));
         if (size_t(is.gcount()) != n) {

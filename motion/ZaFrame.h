@@ -149,12 +149,11 @@ public:
 
     // The bytes of the binary record of this frame before its filler.
     std::int64_t binarySize(bool withTimecode) const;
-    // Writes the binary record in exactly recordSize bytes. A frame that
-    // does not fit the record, or whose tags exceed what a record can count
-    // (255 pairs, a block of 65,535 bytes), is posted and nothing is
-    // written. The form with numVars also refuses a frame whose value count
-    // differs from the record's.
-    bool writeBinary(std::ostream& os, int recordSize, bool withTimecode) const;
+    // Writes the binary record of a file with numVars system variables in
+    // exactly recordSize bytes. A frame with another number of values, one
+    // that does not fit the record, or one whose tags exceed what a record
+    // can count (255 pairs, a block of 65,535 bytes) is posted and nothing
+    // is written: a reader takes numVars values from every record.
     bool writeBinary(std::ostream& os, int recordSize, bool withTimecode, int numVars) const;
     // Reads a binary record of recordSize bytes with numVars values.
     bool readBinary(std::istream& is, int numVars, bool withTimecode, int recordSize);

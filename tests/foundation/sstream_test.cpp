@@ -181,12 +181,17 @@ void LimitAddressSpace(size_t extra) {
 }
 
 // Takes every free block large enough for a first stream buffer.
+// The chain is kept where the optimiser cannot see it die, or it would drop
+// the allocations altogether.
+void* volatile gExhaustedHeap = nullptr;
+
 void ExhaustHeap() {
   void* head = nullptr;
   while (void* p = std::malloc(1024)) {
     *static_cast<void**>(p) = head;
     head = p;
   }
+  gExhaustedHeap = head;
 }
 
 TEST(SStreamDeathTest, WriteWithoutBufferAborts) {

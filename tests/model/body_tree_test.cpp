@@ -82,6 +82,28 @@ TEST_F(BodyTreeTest, FillCopiesAndLinksInSlotOrder)
     EXPECT_EQ(tree.lastBodyId(), 5);
 }
 
+TEST_F(BodyTreeTest, LongChainsAndLateParentsLink)
+{
+    // Parents after their children in slot order, and a chain of 5000.
+    MakeSource({-1, 3, 1, 0});
+    ZaBodyTree tree(source);
+    EXPECT_FALSE(ztErrors.hasRecords());
+    EXPECT_EQ(tree.body(2)->parent(), tree.body(1));
+    EXPECT_EQ(tree.body(1)->parent(), tree.body(3));
+
+    const int n = 5000;
+    ZtDArray<ZaBodyObj*> chain(n);
+    for (int i = 0; i < n; ++i) {
+        chain[i] = new ZaBodyObj;
+        chain[i]->setId(i);
+        chain[i]->setParentId(i - 1);
+    }
+    ZaBodyTree deep(chain);
+    EXPECT_EQ(deep.bodyCount, n);
+    EXPECT_TRUE(deep.body(n - 1)->isDescendantOf(deep.body(1)));
+    ZtDeleteElements(chain);
+}
+
 TEST_F(BodyTreeTest, RootAloneIsNotLinked)
 {
     MakeSource({7});
@@ -104,6 +126,10 @@ TEST_F(BodyTreeTest, BadParentIdsClearTheTree)
         {{-1, 0, 5}, "Could not find parent body 5 for child body 2."},
         {{-1, -1, 0}, "Body 1 has an invalid parent id."},
         {{-1, 0, -7}, "Body 2 has an invalid parent id."},
+        // Parents that never lead to the root would link a loop.
+        {{-1, 0, 2}, "Body 2 has an invalid parent id."},
+        {{-1, 2, 3, 1}, "Body 1 has an invalid parent id."},
+        {{-1, 0, 4, 2, 3}, "Body 2 has an invalid parent id."},
     };
     for (const Case& c : cases) {
         for (int i = 0; i < source.count(); ++i)

@@ -77,10 +77,23 @@ TEST_F(BoneTest, ReadingStopsAtTheFirstBadFieldAndNamesIt)
     for (const Case& c : cases) {
         ztErrors.clear();
         std::istringstream in(c.text);
-        ZaBone bone;
+        ZaBone bone = MakeBone(-5, -6, ZtPoint(-7, -7, -7), ZtPoint(-8, -8, -8));
         EXPECT_FALSE(bone.read(in)) << c.text;
         EXPECT_EQ(NewestError(), c.message) << c.text;
         EXPECT_FALSE(ztErrors.newest()->hasNext()) << "one message per failure: " << c.text;
+        // The field that failed keeps its old value.
+        if (c.message == std::string("Unable to read body id.")) {
+            EXPECT_EQ(bone.bodyId, -5) << c.text;
+        }
+        if (c.message == std::string("Unable to read material id.")) {
+            EXPECT_EQ(bone.materialId, -6) << c.text;
+        }
+        if (c.message == std::string("Unable to read first bone coordinate.")) {
+            EXPECT_EQ(bone.firstPoint.x, -7.0f) << c.text;
+        }
+        if (c.message == std::string("Unable to read second bone coordinate.")) {
+            EXPECT_EQ(bone.secondPoint.x, -8.0f) << c.text;
+        }
     }
 }
 

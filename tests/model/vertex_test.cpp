@@ -624,13 +624,17 @@ TEST_F(VertexTest, PolygonNormal)
 template <class T, class Make>
 std::pair<uint64_t, uint64_t> MarkerLife(Make make)
 {
-    alignas(T) unsigned char storage[sizeof(T)];
+    alignas(T) unsigned char storage[sizeof(T)] = {};
     T* object = make(storage);
     const size_t offset = reinterpret_cast<unsigned char*>(&object->marker) - storage;
     uint64_t alive = object->marker;
     object->~T();
-    uint64_t dead = 1;
-    std::memcpy(&dead, storage + offset, sizeof dead);
+    // Read back through volatile access: the object's lifetime has ended,
+    // and the compiler may otherwise take its storage as never written.
+    uint64_t dead = 0;
+    const volatile unsigned char* bytes = storage + offset;
+    for (size_t i = 0; i < sizeof dead; ++i)
+        reinterpret_cast<unsigned char*>(&dead)[i] = bytes[i];
     return {alive, dead};
 }
 

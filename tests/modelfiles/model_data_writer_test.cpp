@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -313,6 +316,56 @@ TEST(ModelDataWriterTest, NestedIncludeIsIndentedByTwo)
                          out.str()));
 }
 
+// Runs in a child process of its own whose environment names the data
+// directory (the parent test below starts it); skipped anywhere else.
+TEST(ModelDataWriterDataDirTest, FileNamesUnderTheDataDirectoryUseItsVariable)
+{
+    if (std::getenv("MORLOX_MD_DATA_DIR_CHILD") == nullptr) GTEST_SKIP() << "runs as a child process";
+    ZaMDMaterial material;
+    material.name = "skin";
+    material.textures.resize(3);
+    material.textures[0].name = "/data/dir/tex/skin.png";
+    material.textures[0].alphaOverrideImage = "/data/dir/";
+    material.textures[1].name = "/data/directory/skin.png";
+    material.textures[2].name = "tex/skin.png";
+    std::ostringstream out;
+    material.write(out);
+    EXPECT_TRUE(SameText("MATERIAL {\n  NAME: skin\n"
+                         "  TEXTURE {\n    NAME: $VARDO_DATA_DIR/tex/skin.png\n"
+                         "    ALPHA_OVERRIDE_IMAGE: $VARDO_DATA_DIR\n  }\n"
+                         "  TEXTURE {\n    NAME: /data/directory/skin.png\n  }\n"
+                         "  TEXTURE {\n    NAME: tex/skin.png\n  }\n}\n",
+                         out.str()));
+    EXPECT_STREQ(material.textures[0].name.cStr(), "/data/dir/tex/skin.png");
+
+    ZaMDInclude include;
+    include.fileName = "/data/dir/models/arm.mdl";
+    std::ostringstream nested;
+    include.write(nested);
+    EXPECT_TRUE(SameText("INCLUDE {\n  FILE_NAME: $VARDO_DATA_DIR/models/arm.mdl\n  BODY_ID_OFFSET: 0\n"
+                         "  BODY_NAME_SUFFIX: \n}\n",
+                         nested.str()));
+}
+
+TEST(ModelDataWriterDataDirTest, ChildWithADataDirectoryPasses)
+{
+    if (std::getenv("MORLOX_MD_DATA_DIR_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
+    char self[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=ModelDataWriterDataDirTest.FileNamesUnderTheDataDirectoryUseItsVariable";
+    char* argv[] = {self, filter, nullptr};
+    std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    char child[] = "MORLOX_MD_DATA_DIR_CHILD=1";
+    char dataDir[] = "VARDO_DATA_DIR=/data/dir/";
+    char lang[] = "LANG=C";
+    char* envp[] = {child, dataDir, lang, path.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's output above tells what differs";
+}
+
 // Takes bytes until its limit, then refuses every further byte.
 class LimitedBuf : public std::streambuf {
   public:
@@ -549,6 +602,44 @@ TEST(ModelDataWriterFileTest, FailuresLeaveTheOldFileInPlace)
     std::vector<std::string> entries = dir.Entries();
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"model.gz", "model.mdl"}));
+}
+
+// Runs in a child process whose PATH finds a gzip that reads everything
+// and then fails (the parent test below makes it); skipped anywhere else.
+TEST(ModelDataWriterCompressorTest, AFailedCompressorKeepsTheOldFile)
+{
+    const char* dir = std::getenv("MORLOX_MD_GZIP_CHILD");
+    if (dir == nullptr) GTEST_SKIP() << "runs as a child process";
+    std::string path = std::string(dir) + "/model.gz";
+    WriteFile(path, "old content\n");
+    ztErrors.clear();
+    ZaWriteModelDataFile(MakeFullModel(), path.c_str());
+    std::vector<std::string> errors = TakeErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "Unable to write '" + path + "'.");
+    EXPECT_EQ(ReadFile(path), "old content\n");
+}
+
+TEST(ModelDataWriterCompressorTest, ChildWithAFailingCompressorPasses)
+{
+    if (std::getenv("MORLOX_MD_GZIP_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
+    TempDir dir;
+    std::string script = dir.File("gzip");
+    WriteFile(script, "#!/bin/sh\ncat >/dev/null\nexit 1\n");
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    char self[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=ModelDataWriterCompressorTest.AFailedCompressorKeepsTheOldFile";
+    char* argv[] = {self, filter, nullptr};
+    std::string child = "MORLOX_MD_GZIP_CHILD=" + dir.path;
+    std::string path = "PATH=" + dir.path + ":/usr/bin:/bin";
+    char lang[] = "LANG=C";
+    char* envp[] = {child.data(), path.data(), lang, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's output above tells what differs";
 }
 
 TEST(ModelDataWriterFileTest, AFileThatCannotBeCreatedIsNamedOnTop)

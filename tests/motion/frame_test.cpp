@@ -490,6 +490,7 @@ TEST(FrameTest, TextRecordRecordsFollowOneAnother)
     ZaFrame a = Frame(1, {1});
     ZaFrame b = Frame(2, {2});
     b.setTag("k", "v w");
+    b.setTimecode("cam", Packed(2, 0, 0, 1), 0.5f);
     std::stringstream ss;
     a.writeText(ss);
     b.writeText(ss);
@@ -498,6 +499,8 @@ TEST(FrameTest, TextRecordRecordsFollowOneAnother)
     ASSERT_TRUE(rb.readText(ss, 1));
     EXPECT_EQ(ra, a);
     EXPECT_EQ(rb, b);
+    EXPECT_EQ(rb.timecode("cam"), Packed(2, 0, 0, 1));
+    EXPECT_EQ(rb.timecodeFraction("cam"), 0.5f);
     // The last value line may end with the input.
     std::istringstream noFinalLineFeed(" Results for frame    9\n    Value      #   Description\n  4 1");
     ZaFrame c;
@@ -554,6 +557,8 @@ TEST(FrameTest, MalformedTextRecords)
          {"Invalid id for system variable 4.",
           "Unable to the read system variable after system variable id 3."}},
         {"negative count", " Results for frame    4\n" + header, -1, {"Invalid number of system variables -1."}},
+        {"count far beyond the values", " Results for frame    4\n" + header + "  1 1\n", 1 << 30,
+         {"Error reading file", "Unable to the read system variable after system variable id 1."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -671,7 +676,7 @@ TEST(FrameTest, TextRecordToTheEndOfTheValues)
 Bytes WriteBinary(const ZaFrame& f, int recordSize, bool withTimecode)
 {
     std::ostringstream os;
-    EXPECT_TRUE(f.writeBinary(os, recordSize, withTimecode));
+    EXPECT_TRUE(f.writeBinary(os, recordSize, withTimecode, f.numValues()));
     const std::string s = os.str();
     return Bytes(s.begin(), s.end());
 }
@@ -711,8 +716,8 @@ TEST(FrameTest, BinaryRecordReadsBackBitForBit)
     for (bool withTimecode : {true, false}) {
         SCOPED_TRACE(withTimecode);
         std::stringstream ss;
-        ASSERT_TRUE(f.writeBinary(ss, 200, withTimecode));
-        ASSERT_TRUE(f.writeBinary(ss, 200, withTimecode));
+        ASSERT_TRUE(f.writeBinary(ss, 200, withTimecode, 5));
+        ASSERT_TRUE(f.writeBinary(ss, 200, withTimecode, 5));
         for (int record = 0; record < 2; ++record) {
             ZaFrame back;
             ASSERT_TRUE(back.readBinary(ss, 5, withTimecode, 200));
@@ -819,7 +824,7 @@ TEST(FrameTest, BinaryRecordRefusesFramesThatDoNotFit)
         const char* what;
         const ZaFrame* frame;
         int recordSize;
-        int numVars;  // -1: the form without a count
+        int numVars;
         Messages messages;
     };
     ZaFrame manyTags = Frame(4, {});
@@ -831,22 +836,20 @@ TEST(FrameTest, BinaryRecordRefusesFramesThatDoNotFit)
     almostLong.setTag("t", std::string(65531, 'x').c_str());
 
     const Case cases[] = {
-        {"record too small", &f, 19, -1, {"Frame 3 needs 20 bytes, more than the record size of 19."}},
-        {"negative record size", &f, -1, -1, {"Frame 3 needs 20 bytes, more than the record size of -1."}},
+        {"record too small", &f, 19, 2, {"Frame 3 needs 20 bytes, more than the record size of 19."}},
+        {"negative record size", &f, -1, 2, {"Frame 3 needs 20 bytes, more than the record size of -1."}},
         {"fewer values than the motion", &f, 100, 3,
          {"Frame 3 holds 2 system variable values where the record holds 3."}},
         {"more values than the motion", &f, 100, 1,
          {"Frame 3 holds 2 system variable values where the record holds 1."}},
-        {"256 tags", &manyTags, 100000, -1, {"Frame 4 carries more tags than a binary frame record holds."}},
-        {"tag block over 65535 bytes", &longTag, 100000, -1,
+        {"256 tags", &manyTags, 100000, 0, {"Frame 4 carries more tags than a binary frame record holds."}},
+        {"tag block over 65535 bytes", &longTag, 100000, 0,
          {"Frame 5 carries more tags than a binary frame record holds."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::ostringstream os;
-        const bool ok = c.numVars < 0 ? c.frame->writeBinary(os, c.recordSize, true)
-                                      : c.frame->writeBinary(os, c.recordSize, true, c.numVars);
-        EXPECT_FALSE(ok);
+        EXPECT_FALSE(c.frame->writeBinary(os, c.recordSize, true, c.numVars));
         EXPECT_EQ(os.str().size(), 0u);
         EXPECT_EQ(TakeMessages(), c.messages);
     }
@@ -855,14 +858,14 @@ TEST(FrameTest, BinaryRecordRefusesFramesThatDoNotFit)
     EXPECT_TRUE(f.writeBinary(exact, 20, true, 2));
     EXPECT_EQ(exact.str().size(), 20u);
     std::stringstream largest;
-    ASSERT_TRUE(almostLong.writeBinary(largest, 65541, false));
+    ASSERT_TRUE(almostLong.writeBinary(largest, 65541, false, 0));
     ZaFrame back;
     EXPECT_TRUE(back.readBinary(largest, 0, false, 65541));
     EXPECT_EQ(back.tag("t").length(), 65531);
 
     LimitedBuf failing(3);
     std::ostream os(&failing);
-    EXPECT_FALSE(f.writeBinary(os, 20, true));
+    EXPECT_FALSE(f.writeBinary(os, 20, true, 2));
     EXPECT_EQ(TakeMessages(), Messages{"Error writing 20 bytes."});
 }
 
