@@ -130,6 +130,7 @@ ZaBody* ZaModel::addReferenceSystemZero()
 
 ZaBody* ZaModel::findBody(const char* name) const
 {
+    if (name == nullptr) return nullptr;
     for (int i = 0; i < bodies.count(); ++i) {
         if (bodies[i] != nullptr && bodies[i]->name() == name) return bodies[i];
     }

@@ -140,6 +140,7 @@ TEST_F(ModelBodies, FindBodyGivesTheLowestIdOfTheName)
     EXPECT_EQ(model.findBody("arm"), two);
     EXPECT_EQ(model.findBody("leg"), nullptr);
     EXPECT_EQ(model.findBody("ar"), nullptr);
+    EXPECT_EQ(model.findBody(nullptr), nullptr);
 }
 
 TEST_F(ModelBodies, RenumberingCarriesEveryReferenceAlong)
