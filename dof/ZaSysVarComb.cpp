@@ -45,7 +45,7 @@ ZaSysVarComb& ZaSysVarComb::operator=(const ZaSysVarComb& other)
 
 ZaSysVarComb::~ZaSysVarComb() = default;
 
-void ZaSysVarComb::setSysVarId(int term, int id)
+void ZaSysVarComb::setTermId(int term, int id)
 {
     if (term >= 0 && term < ids_.count())
         ids_[term] = id;

@@ -32,12 +32,12 @@ public:
     void setConstant(float constant) { constant_ = constant; }
     int numTerms() const { return ids_.count(); }
     const ZtDArray<float>& coefficients() const { return coefficients_; }
-    const ZtDArray<int>& sysVarIds() const { return ids_; }
+    const ZtDArray<int>& termIds() const { return ids_; }
     float coefficient(int term) const { return coefficients_[term]; }
-    int sysVarId(int term) const { return ids_[term]; }
+    int termId(int term) const { return ids_[term]; }
     // Changes the id of one term (renumbering); a term outside the
     // combination is ignored.
-    void setSysVarId(int term, int id);
+    void setTermId(int term, int id);
 
     // constant + the sum of the usable terms, in term order.
     float value(const ZtDArray<ZaVar>& vars) const;

@@ -377,9 +377,9 @@ void ZaUnlockedBodyMap::renumberSysVars(const ZtArray<int>& newIds)
         ZaUnlockedTransform* t = data_[i];
         if (ZaSysVarComb* comb = t->sysVarComb()) {
             for (int k = 0; k < comb->numTerms(); ++k) {
-                int id = comb->sysVarId(k);
+                int id = comb->termId(k);
                 if (id >= 1 && id <= n)
-                    comb->setSysVarId(k, newIds[id - 1]);
+                    comb->setTermId(k, newIds[id - 1]);
             }
         } else {
             int id = t->sysVarId();

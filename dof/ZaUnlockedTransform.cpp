@@ -167,7 +167,7 @@ const ZaSysVarComb* ZaUnlockedTransform::sysVarComb() const
 ZtDArray<int> ZaUnlockedTransform::sysVarIds() const
 {
     if (const ZaSysVarComb* comb = sysVarComb())
-        return comb->sysVarIds();
+        return comb->termIds();
     ZtDArray<int> ids;
     int id = sysVarId();
     if (id >= 1)
@@ -178,7 +178,7 @@ ZtDArray<int> ZaUnlockedTransform::sysVarIds() const
 bool ZaUnlockedTransform::usesSysVar(int id) const
 {
     if (const ZaSysVarComb* comb = sysVarComb()) {
-        const ZtDArray<int>& ids = comb->sysVarIds();
+        const ZtDArray<int>& ids = comb->termIds();
         for (int i = 0; i < ids.count(); ++i) {
             if (ids[i] == id)
                 return true;
