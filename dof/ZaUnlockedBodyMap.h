@@ -4,8 +4,10 @@
 // deletes its transforms), three variable ids for a per-axis scale (0 =
 // none) and named attributes whose values travel in the frames. Every body
 // map the system builds or reads holds six transforms, one per degree of
-// freedom, in canonical order (sortTransforms): the translations tx, ty, tz
-// first where no active transform says otherwise, then rz, ry, rx.
+// freedom, in canonical order (sortTransforms): the active transforms keep
+// their order, and the unbound ones are put in by the order tx, ty, tz,
+// rz, ry, rx, each behind the one before it (six unbound transforms give
+// tx ty tz rz ry rx).
 //
 // The body-map text record, read by read and create, is the body id, six
 // degree-of-freedom numbers in their order of application, and one entry

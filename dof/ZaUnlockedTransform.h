@@ -183,6 +183,11 @@ public:
     ZaCombTranslation& operator=(const ZaCombTranslation& other) = default;
     ~ZaCombTranslation() override;
 
+    // Axis and combination; the combination's own operator would ignore
+    // the axis.
+    bool operator==(const ZaCombTranslation& other) const { return equals(other); }
+    bool operator!=(const ZaCombTranslation& other) const { return !equals(other); }
+
     void callHook(void* data) override;
     void apply(const ZtDArray<ZaVar>& vars, ZtCoordSystem& m) const override;
     float value(const ZtDArray<ZaVar>& vars) const override;
@@ -204,6 +209,11 @@ public:
     ZaCombRotation(const ZaCombRotation& other) = default;
     ZaCombRotation& operator=(const ZaCombRotation& other) = default;
     ~ZaCombRotation() override;
+
+    // Axis and combination; the combination's own operator would ignore
+    // the axis.
+    bool operator==(const ZaCombRotation& other) const { return equals(other); }
+    bool operator!=(const ZaCombRotation& other) const { return !equals(other); }
 
     void callHook(void* data) override;
     void apply(const ZtDArray<ZaVar>& vars, ZtCoordSystem& m) const override;

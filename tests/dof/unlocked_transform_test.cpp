@@ -265,6 +265,10 @@ TEST(UnlockedTransform, EqualityComparesClassAxisAndFields)
         EXPECT_EQ(c.a.equals(c.b), c.equal) << Printed(c.a) << " / " << Printed(c.b);
         EXPECT_EQ(c.b.equals(c.a), c.equal) << Printed(c.b) << " / " << Printed(c.a);
     }
+    // Two combinations of one class compare their axes too.
+    ZaCombTranslation alongY(YAxis, Floats({1, 2}), Ints({1, 2}), 0.5f);
+    EXPECT_FALSE(ct == alongY);
+    EXPECT_TRUE(ct == ctCopy);
 }
 
 TEST(UnlockedTransform, ClonesAreEqualCopiesOfTheSameClass)
