@@ -361,6 +361,8 @@ TEST_F(ObjWriterTest, CopyIsDeepAndOwnsItsGroups)
         EXPECT_EQ(copy->marker, ZaWFObjFile::kMarker);
         // The "curv2" curve's control points are the copy's own parameter
         // vertices.
+        ASSERT_EQ(copy->paramVertices.size(), 3u);
+        ASSERT_EQ(copy->curves.size(), 2u);
         const ZaWFCurve& curve = copy->curves[0]->curve;
         ASSERT_EQ(curve.isCurv2, 1);
         for (int i : Ints(curve.vertexIndices))
