@@ -395,4 +395,365 @@ TEST_F(ConvertTest, EqualMaterialIsFoundByAttributesAndOptionallyTextures)
     EXPECT_TRUE(ZaFindEqualModelDataMaterial(data, wanted, false).isNull());
 }
 
+
+// --------------------------------------------------------------- geometry
+
+// Bodies torso (id 1, under the root), arm (id 2, under torso) and hand (id
+// 3, under arm), the materials skin and nail, and arm's vertex set of six
+// points at x = 0 ... 5 (vertex number n at x = n - 1).
+class GeometryTest : public ConvertTest
+{
+protected:
+    GeometryTest()
+    {
+        data.addBody(MakeBody("torso", "GLOBAL"));
+        data.addBody(MakeBody("arm", "torso"));
+        data.addBody(MakeBody("hand", "arm"));
+        data.addMaterial(MakeMaterial("skin"));
+        data.addMaterial(MakeMaterial("nail"));
+        vertices.name = "arm_vertices";
+        vertices.coordinates.resize(6);
+        for (int i = 0; i < 6; ++i) vertices.coordinates[i] = ZtPoint(float(i), 0.0f, 0.0f);
+        geometry.body = "arm";
+        geometry.verticesName = "arm_vertices";
+        group.material = "nail";
+    }
+
+    // Adds the vertex set, the group and the geometry, then converts.
+    bool convert()
+    {
+        data.addVertices(vertices);
+        geometry.addMaterialGroup(group);
+        data.addGeometry(geometry);
+        return ZaConvertModelDataToModel(data, model);
+    }
+
+    void addPolygon(std::vector<int> numbers)
+    {
+        group.polygons.addSequence(numbers.data(), int(numbers.size()));
+    }
+
+    ZaModelData data;
+    ZaMDVertices vertices;
+    ZaMDGeometry geometry;
+    ZaMDMaterialGroup group;
+    ZaModel model;
+};
+
+std::vector<float> Xs(const ZtArray<ZaVertex>& vertices)
+{
+    std::vector<float> xs;
+    for (int i = 0; i < vertices.count(); ++i) xs.push_back(vertices[i].x);
+    return xs;
+}
+
+TEST_F(GeometryTest, PolygonsLoseRepeatedCornersAndDegenerateOnesAreDropped)
+{
+    addPolygon({1, 2, 2, 3}); // A B B C
+    addPolygon({1, 2, 1});    // A B A
+    addPolygon({4, 5, 6, 4}); // last equals first
+    addPolygon({3, 4, 5, 6});
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{
+                                  "W Duplicate vertex coordinates in polygon removed.",
+                                  "W Duplicate vertex coordinates in polygon removed.",
+                                  "W Degenerate polygon removed",
+                                  "W Duplicate vertex coordinates in polygon removed.",
+                              }));
+    const ZaBody& arm = *model.bodies[2];
+    ASSERT_EQ(arm.polygons().count(), 3);
+    EXPECT_EQ(Xs(arm.polygons()[0]->vertices), (std::vector<float>{0, 1, 2}));
+    EXPECT_EQ(Xs(arm.polygons()[1]->vertices), (std::vector<float>{3, 4, 5}));
+    EXPECT_EQ(Xs(arm.polygons()[2]->vertices), (std::vector<float>{2, 3, 4, 5}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(arm.polygons()[i]->bodyId, 2);
+        EXPECT_EQ(arm.polygons()[i]->materialId, 2);
+        EXPECT_EQ(arm.polygons()[i]->vertexCount, arm.polygons()[i]->vertices.count());
+    }
+    EXPECT_EQ(model.polygons.size(), 3u);
+}
+
+TEST_F(GeometryTest, TexturedPolygonsCarryTheirCoordinatesThroughTheRemoval)
+{
+    geometry.textureCoordinates.resize(3);
+    geometry.textureCoordinates[0] = ZaTextureCoords(0.1f, 0.2f);
+    geometry.textureCoordinates[1] = ZaTextureCoords(0.3f, 0.4f);
+    geometry.textureCoordinates[2] = ZaTextureCoords(0.5f, 0.6f);
+    const ZaMDTVertexIndex corners[] = {{1, 3}, {2, 2}, {2, 1}, {3, 1}};
+    group.texturedPolygons.addSequence(corners, 4);
+    const ZaMDTVertexIndex flat[] = {{1, 1}, {2, 2}, {1, 3}};
+    group.texturedPolygons.addSequence(flat, 3);
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{
+                                  "W Duplicate vertex coordinates in polygon removed.",
+                                  "W Duplicate vertex coordinates in polygon removed.",
+                                  "W Degenerate polygon removed.",
+                              }));
+    const ZaBody& arm = *model.bodies[2];
+    ASSERT_EQ(arm.texturedPolygons().count(), 1);
+    const ZaTexturedPolygon& p = *arm.texturedPolygons()[0];
+    EXPECT_EQ(Xs(p.vertices), (std::vector<float>{0, 1, 2}));
+    ASSERT_EQ(p.textureCoords.count(), 3);
+    EXPECT_EQ(p.textureCoords[0], ZaTextureCoords(0.5f, 0.6f));
+    EXPECT_EQ(p.textureCoords[1], ZaTextureCoords(0.3f, 0.4f));
+    EXPECT_EQ(p.textureCoords[2], ZaTextureCoords(0.1f, 0.2f));
+}
+
+TEST_F(GeometryTest, StripsKeepRepeatedVerticesAndGetZeroSwapFlags)
+{
+    const int strip[] = {1, 2, 2, 3, 1};
+    group.triangleStrips.addSequence(strip, 5);
+    geometry.textureCoordinates.resize(1);
+    geometry.textureCoordinates[0] = ZaTextureCoords(0.5f, 0.25f);
+    const ZaMDTVertexIndex textured[] = {{4, 1}, {5, 1}};
+    group.texturedTriangleStrips.addSequence(textured, 2);
+    EXPECT_TRUE(convert());
+    EXPECT_TRUE(TakeMessages().empty());
+    const ZaBody& arm = *model.bodies[2];
+    ASSERT_EQ(arm.triangleMeshes().count(), 1);
+    const ZaTriangleMesh& mesh = *arm.triangleMeshes()[0];
+    EXPECT_EQ(Xs(mesh.vertices), (std::vector<float>{0, 1, 1, 2, 0}));
+    ASSERT_EQ(mesh.swapFlags.count(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(mesh.swapFlags[i], 0);
+    EXPECT_EQ(mesh.bodyId, 2);
+    EXPECT_EQ(mesh.materialId, 2);
+    ASSERT_EQ(arm.texturedTriangleMeshes().count(), 1);
+    const ZaTexturedTriangleMesh& tmesh = *arm.texturedTriangleMeshes()[0];
+    EXPECT_EQ(Xs(tmesh.vertices), (std::vector<float>{3, 4}));
+    ASSERT_EQ(tmesh.textureCoordCount, 2);
+    EXPECT_EQ(tmesh.textureCoords[1], ZaTextureCoords(0.5f, 0.25f));
+}
+
+TEST_F(GeometryTest, EffectsReachEveryCornerInBlockOrder)
+{
+    ZaMDVEffects first;
+    ZaMDFlexVEffects toParent;
+    toParent.body = "torso";
+    toParent.weights.resize(3);
+    toParent.weights[0] = {0.25f, 1};
+    toParent.weights[1] = {0.5f, 7}; // outside the set: dropped
+    toParent.weights[2] = {0.75f, 0}; // outside the set: dropped
+    first.addFlexEffect(toParent);
+    ZaMDFlexVEffects toHand;
+    toHand.body = "hand";
+    toHand.weights.resize(1);
+    toHand.weights[0] = {0.125f, 1};
+    first.addFlexEffect(toHand);
+    ZaMDBlendVEffects blend;
+    blend.sliderGroup = "face";
+    blend.sliderName = "smile";
+    blend.vectors.resize(2);
+    blend.vectors[0] = {1.0f, 2.0f, 3.0f, 1};
+    blend.vectors[1] = {4.0f, 5.0f, 6.0f, 99}; // dropped
+    first.addBlendEffect(blend);
+    vertices.addEffects(first);
+    ZaMDVEffects second;
+    ZaMDFlexVEffects toRoot;
+    toRoot.body = "ReferenceSystemZero";
+    toRoot.weights.resize(1);
+    toRoot.weights[0] = {1.0f, 1};
+    second.addFlexEffect(toRoot);
+    vertices.addEffects(second);
+
+    addPolygon({1, 2, 3});
+    addPolygon({3, 2, 1});
+    EXPECT_TRUE(convert());
+    EXPECT_TRUE(TakeMessages().empty());
+
+    const ZaBody& arm = *model.bodies[2];
+    ASSERT_EQ(arm.polygons().count(), 2);
+    // Vertex 1 is corner 0 of the first polygon and corner 2 of the second;
+    // each corner owns its own clones.
+    const ZaVertex& a = arm.polygons()[0]->vertices[0];
+    const ZaVertex& b = arm.polygons()[1]->vertices[2];
+    for (const ZaVertex* v : {&a, &b}) {
+        ASSERT_EQ(v->effects.count(), 4);
+        const auto* flex = dynamic_cast<const ZaVertexFlexEffect*>(v->effects[0]);
+        ASSERT_NE(flex, nullptr);
+        EXPECT_EQ(flex->weight, 0.25f);
+        const auto* flex2 = dynamic_cast<const ZaVertexFlex2Effect*>(v->effects[1]);
+        ASSERT_NE(flex2, nullptr);
+        EXPECT_EQ(flex2->weight, 0.125f);
+        EXPECT_EQ(flex2->bodyId, 3);
+        const auto* shape = dynamic_cast<const ZaVertexBlendEffect*>(v->effects[2]);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->dx, 1.0f);
+        EXPECT_EQ(shape->dz, 3.0f);
+        EXPECT_STREQ(shape->sliderGroup.cStr(), "face");
+        EXPECT_STREQ(shape->sliderName.cStr(), "smile");
+        const auto* root = dynamic_cast<const ZaVertexFlex2Effect*>(v->effects[3]);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->bodyId, 0);
+    }
+    EXPECT_NE(a.effects[0], b.effects[0]);
+    EXPECT_EQ(arm.polygons()[0]->vertices[1].effects.count(), 0);
+}
+
+TEST_F(GeometryTest, BonesOnlyWhenAsked)
+{
+    ZaMDBone bone = {1, 2, 3, 4, 5, 6};
+    group.bones.resize(1);
+    group.bones[0] = bone;
+    addPolygon({1, 2, 3});
+
+    data.addVertices(vertices);
+    geometry.addMaterialGroup(group);
+    data.addGeometry(geometry);
+    ZaModel without;
+    EXPECT_TRUE(ZaConvertModelDataBodies(data, without));
+    EXPECT_TRUE(ZaConvertModelDataGeometry(data, without, false));
+    EXPECT_EQ(without.bodies[2]->bones().count(), 0);
+    EXPECT_EQ(without.bodies[2]->polygons().count(), 1);
+
+    EXPECT_TRUE(ZaConvertModelDataToModel(data, model));
+    ASSERT_EQ(model.bodies[2]->bones().count(), 1);
+    const ZaBone& b = *model.bodies[2]->bones()[0];
+    EXPECT_EQ(b.bodyId, 2);
+    EXPECT_EQ(b.materialId, 2);
+    EXPECT_EQ(b.firstPoint.z, 3.0f);
+    EXPECT_EQ(b.secondPoint.x, 4.0f);
+    EXPECT_EQ(model.bodies[2]->polygons().count(), 1);
+}
+
+// Each case spoils the data in one way; the conversion posts the message,
+// keeps what it added before and converts nothing after.
+TEST_F(ConvertTest, GeometryFailuresPostTheirMessageAndEndTheConversion)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(ZaMDVertices&, ZaMDGeometry&, ZaMDMaterialGroup&);
+        std::string message;
+        int polygonsAfter;
+    };
+    const Case cases[] = {
+        {"missing body",
+         [](ZaMDVertices&, ZaMDGeometry& g, ZaMDMaterialGroup&) { g.body = "leg"; },
+         "E GEOMETRY section specifies a body, \"leg\", that does not exist.", 1},
+        {"missing material",
+         [](ZaMDVertices&, ZaMDGeometry&, ZaMDMaterialGroup& m) { m.material = "gold"; },
+         "E MATERIAL_GROUP specifies a material, \"gold\", that does not exist.", 1},
+        {"missing flex target",
+         [](ZaMDVertices& v, ZaMDGeometry&, ZaMDMaterialGroup&) {
+             ZaMDVEffects block;
+             ZaMDFlexVEffects flex;
+             flex.body = "tail";
+             block.addFlexEffect(flex);
+             v.addEffects(block);
+         },
+         "E A flexible vertex effect on body \"arm\" flexes to a non-existing body \"tail\".",
+         0}, // both geometries share the spoiled set
+        {"vertex number past the set",
+         [](ZaMDVertices&, ZaMDGeometry&, ZaMDMaterialGroup& m) {
+             const int bad[] = {1, 2, 4};
+             m.polygons.addSequence(bad, 3);
+         },
+         "E GEOMETRY section of body \"arm\" refers to vertex 4, outside its 3 vertices.", 2},
+        {"vertex number 0 in a strip",
+         [](ZaMDVertices&, ZaMDGeometry&, ZaMDMaterialGroup& m) {
+             const int bad[] = {1, 0, 2};
+             m.triangleStrips.addSequence(bad, 3);
+         },
+         "E GEOMETRY section of body \"arm\" refers to vertex 0, outside its 3 vertices.", 2},
+        {"texture coordinate past the table",
+         [](ZaMDVertices&, ZaMDGeometry&, ZaMDMaterialGroup& m) {
+             const ZaMDTVertexIndex bad[] = {{1, 1}, {2, 2}, {3, 1}};
+             m.texturedPolygons.addSequence(bad, 3);
+         },
+         "E GEOMETRY section of body \"arm\" refers to texture coordinate 2, outside its 1 texture "
+         "coordinates.", 2},
+        {"no vertex set",
+         [](ZaMDVertices&, ZaMDGeometry& g, ZaMDMaterialGroup&) { g.verticesName = "leg_vertices"; },
+         "E GEOMETRY section of body \"arm\" has polygons, but its vertex set, \"leg_vertices\", does "
+         "not exist.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZaModelData data;
+        data.addBody(MakeBody("arm", "GLOBAL"));
+        data.addMaterial(MakeMaterial("skin"));
+        ZaMDVertices vertices;
+        vertices.name = "arm_vertices";
+        vertices.coordinates.resize(3);
+        vertices.coordinates[1] = ZtPoint(1, 0, 0);
+        vertices.coordinates[2] = ZtPoint(0, 1, 0);
+        ZaMDGeometry geometry;
+        geometry.body = "arm";
+        geometry.verticesName = "arm_vertices";
+        geometry.textureCoordinates.resize(1);
+        ZaMDMaterialGroup good;
+        good.material = "skin";
+        const int triangle[] = {1, 2, 3};
+        good.polygons.addSequence(triangle, 3);
+        ZaMDGeometry first = geometry;
+        first.addMaterialGroup(good);
+        data.addGeometry(first);
+
+        ZaMDMaterialGroup group = good;
+        c.spoil(vertices, geometry, group);
+        geometry.addMaterialGroup(group);
+        geometry.addMaterialGroup(good);
+        data.addGeometry(geometry);
+        data.addGeometry(first);
+        data.addVertices(vertices);
+
+        ZaModel model;
+        EXPECT_FALSE(ZaConvertModelDataToModel(data, model));
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{c.message});
+        // What the geometries before the failure added stays; nothing after
+        // it is added.
+        EXPECT_EQ(model.bodies[1]->polygons().count(), c.polygonsAfter);
+    }
+}
+
+TEST_F(ConvertTest, NoGeometryAfterFailedBodiesAndErrorsAreNotHiddenByWarnings)
+{
+    ZaModelData data;
+    data.addBody(MakeBody("arm", "leg"));
+    data.addMaterial(MakeMaterial("skin"));
+    ZaMDVertices vertices;
+    vertices.name = "arm_vertices";
+    vertices.coordinates.resize(3);
+    data.addVertices(vertices);
+    ZaMDGeometry geometry;
+    geometry.body = "ReferenceSystemZero";
+    geometry.verticesName = "arm_vertices";
+    ZaMDMaterialGroup group;
+    group.material = "skin";
+    const int flat[] = {1, 2, 3};
+    group.polygons.addSequence(flat, 3);
+    geometry.addMaterialGroup(group);
+    data.addGeometry(geometry);
+
+    ZaModel model;
+    EXPECT_FALSE(ZaConvertModelDataToModel(data, model));
+    // Only the parent error: the degenerate triangle on the root was never
+    // looked at.
+    EXPECT_EQ(TakeMessages(),
+              std::vector<std::string>{"E Body \"arm\" specifies a parent body, \"leg\", that does not exist."});
+    EXPECT_TRUE(model.polygons.empty());
+
+    // A warning posted on top of an error does not make the call a success.
+    ZaModelData late;
+    ZaMDVertices lateVertices = vertices;
+    late.addVertices(lateVertices);
+    late.addMaterial(MakeMaterial("skin"));
+    late.addGeometry(geometry);
+    ZaMDGeometry missing;
+    missing.body = "nobody";
+    late.addGeometry(missing);
+    ZaModel other;
+    EXPECT_FALSE(ZaConvertModelDataToModel(late, other));
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{
+                                  "W Duplicate vertex coordinates in polygon removed.",
+                                  "W Degenerate polygon removed",
+                                  "E GEOMETRY section specifies a body, \"nobody\", that does not exist.",
+                              }));
+
+    // An error already pending before the call is not the call's failure.
+    ZtPostError("earlier");
+    ZaModelData plain;
+    ZaModel third;
+    EXPECT_TRUE(ZaConvertModelDataToModel(plain, third));
+}
+
 } // namespace
