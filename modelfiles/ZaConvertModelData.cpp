@@ -209,6 +209,9 @@ bool GeometryConverter::corner(int number, ZaVertex& vertex)
 bool GeometryConverter::cornersFromNumbers(const int* numbers, int n, ZtDArray<ZaVertex>& corners)
 {
     if (!checkVertexSet(n)) return false;
+    // Fresh corners: the arrays serve polygon after polygon, and a corner
+    // left from the one before would keep its effects.
+    corners.resize(0);
     corners.resize(n);
     for (int j = 0; j < n; ++j)
         if (!corner(numbers[j], corners[j])) return false;
@@ -220,6 +223,7 @@ bool GeometryConverter::cornersFromPairs(const ZaMDTVertexIndex* pairs, int n,
                                          ZtDArray<ZaTextureCoords>& coords)
 {
     if (!checkVertexSet(n)) return false;
+    corners.resize(0);
     corners.resize(n);
     coords.resize(n);
     const int tcCount = geometry_.textureCoordinates.count();

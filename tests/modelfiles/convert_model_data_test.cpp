@@ -587,6 +587,8 @@ TEST_F(GeometryTest, EffectsReachEveryCornerInBlockOrder)
     }
     EXPECT_NE(a.effects[0], b.effects[0]);
     EXPECT_EQ(arm.polygons()[0]->vertices[1].effects.count(), 0);
+    // Vertex 3 has no effects, also where it follows vertex 1's place.
+    EXPECT_EQ(arm.polygons()[1]->vertices[0].effects.count(), 0);
 }
 
 TEST_F(GeometryTest, BonesOnlyWhenAsked)
