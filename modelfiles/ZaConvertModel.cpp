@@ -304,15 +304,8 @@ bool UsesMaterial(const ZaBody& body)
 bool ZaTextureCoordsTable::PairLess::operator()(const std::pair<float, float>& a,
                                                 const std::pair<float, float>& b) const
 {
-    // Not-a-number orders after every number, so the order stays strict.
-    auto compare = [](float x, float y) {
-        const bool nx = std::isnan(x);
-        const bool ny = std::isnan(y);
-        if (nx || ny) return nx == ny ? 0 : (nx ? 1 : -1);
-        return x < y ? -1 : (y < x ? 1 : 0);
-    };
-    int c = compare(a.first, b.first);
-    if (c == 0) c = compare(a.second, b.second);
+    int c = ZaCompareCoordinates(a.first, b.first);
+    if (c == 0) c = ZaCompareCoordinates(a.second, b.second);
     return c < 0;
 }
 

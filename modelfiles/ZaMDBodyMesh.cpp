@@ -1,6 +1,8 @@
 #include "modelfiles/ZaMDBodyMesh.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "foundation/geometry/ZtPolygonGeometry.h"
 #include "model/ZaBody.h"
@@ -10,17 +12,20 @@
 
 int zaMDShareEqualVertices = 1;
 
-namespace {
-
-// -1, 0 or 1; every not-a-number after every number and equivalent to the
-// others.
-int CompareCoordinate(float a, float b)
+int ZaCompareCoordinates(float a, float b)
 {
     const bool nanA = std::isnan(a);
     const bool nanB = std::isnan(b);
-    if (nanA || nanB) return nanA == nanB ? 0 : (nanA ? 1 : -1);
-    return a < b ? -1 : (b < a ? 1 : 0);
+    if (!nanA && !nanB) return a < b ? -1 : (b < a ? 1 : 0);
+    if (nanA != nanB) return nanA ? 1 : -1;
+    uint32_t bitsA = 0;
+    uint32_t bitsB = 0;
+    std::memcpy(&bitsA, &a, sizeof bitsA);
+    std::memcpy(&bitsB, &b, sizeof bitsB);
+    return bitsA < bitsB ? -1 : (bitsB < bitsA ? 1 : 0);
 }
+
+namespace {
 
 // Exactly the same position; not-a-number equals nothing.
 bool SamePosition(const ZtPoint& a, const ZtPoint& b)
@@ -61,9 +66,9 @@ ZtPoint PolygonNormal(const ZtGrowArray<ZaVertex>& vertices, const ZtArray<int>&
 
 bool ZaPointLess::operator()(const ZtPoint& a, const ZtPoint& b) const
 {
-    int c = CompareCoordinate(a.x, b.x);
-    if (c == 0) c = CompareCoordinate(a.y, b.y);
-    if (c == 0) c = CompareCoordinate(a.z, b.z);
+    int c = ZaCompareCoordinates(a.x, b.x);
+    if (c == 0) c = ZaCompareCoordinates(a.y, b.y);
+    if (c == 0) c = ZaCompareCoordinates(a.z, b.z);
     return c < 0;
 }
 

@@ -35,8 +35,12 @@ class ZaTexturedTriangleMesh;
 // Process-wide: 1 (the start value) shares equal positions, 0 does not.
 extern int zaMDShareEqualVertices;
 
-// Orders positions by x, then y, then z. A not-a-number coordinate orders
-// after every number, so the order stays a strict one whatever the input.
+// -1, 0 or 1 for two coordinates: numbers by value (the two zeros alike),
+// then every not-a-number, ordered by its bits, so that the order is strict
+// and total whatever the input.
+int ZaCompareCoordinates(float a, float b);
+
+// Orders positions by x, then y, then z, each by ZaCompareCoordinates.
 struct ZaPointLess
 {
     bool operator()(const ZtPoint& a, const ZtPoint& b) const;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -124,11 +125,19 @@ TEST_F(BodyMeshTest, PositionsThatAreNotNumbersAreNeverShared)
     EXPECT_EQ(mesh.findPosition(ZtPoint(1, 0, 0)), 1);
     EXPECT_EQ(mesh.findPosition(ZtPoint(-2, 0, 0)), 5);
 
-    // The order stays strict: no point orders before itself, nor both ways.
+    // The order is strict and total: no point orders before itself, and of
+    // two points with different bits exactly one orders first, whichever
+    // not-a-number they hold.
+    std::vector<ZtPoint> ordered = points;
+    ordered.emplace_back(-nan, 0, 0);
+    ordered.emplace_back(std::numeric_limits<float>::signaling_NaN(), 0, 0);
     const ZaPointLess less;
-    for (const ZtPoint& p : points) {
+    for (const ZtPoint& p : ordered) {
         EXPECT_FALSE(less(p, p));
-        for (const ZtPoint& q : points) EXPECT_FALSE(less(p, q) && less(q, p));
+        for (const ZtPoint& q : ordered) {
+            const bool same = std::memcmp(&p, &q, sizeof p) == 0;
+            EXPECT_EQ(int(less(p, q)) + int(less(q, p)), same ? 0 : 1);
+        }
     }
 }
 
