@@ -20,14 +20,9 @@
 
 namespace {
 
-// The name by which model data refers to a body: blanks become "_".
 ZtStr ReferenceName(const ZtStr& name)
 {
-    if (name.isNull()) return name;
-    std::vector<char> text(name.cStr(), name.cStr() + name.length());
-    for (char& c : text)
-        if (c == ' ') c = '_';
-    return ZtStr(text.data(), int(text.size()));
+    return ZaMDBodyReferenceName(name);
 }
 
 std::map<int, const ZaMaterial*> MaterialsById(const ZaModel& model)
@@ -300,6 +295,15 @@ bool UsesMaterial(const ZaBody& body)
 }
 
 } // namespace
+
+ZtStr ZaMDBodyReferenceName(const ZtStr& name)
+{
+    if (name.isNull()) return name;
+    std::vector<char> text(name.cStr(), name.cStr() + name.length());
+    for (char& c : text)
+        if (c == ' ') c = '_';
+    return ZtStr(text.data(), int(text.size()));
+}
 
 bool ZaTextureCoordsTable::PairLess::operator()(const std::pair<float, float>& a,
                                                 const std::pair<float, float>& b) const

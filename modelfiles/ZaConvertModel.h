@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "foundation/ZtGrowArray.h"
+#include "foundation/ZtStr.h"
 #include "model/ZaTextureCoords.h"
 
 class ZaBody;
@@ -29,6 +30,9 @@ class ZaMDBodyMesh;
 class ZaMDMaterial;
 class ZaModel;
 class ZaModelData;
+
+// The name by which model data refers to a body: every blank becomes "_".
+ZtStr ZaMDBodyReferenceName(const ZtStr& name);
 
 // The whole model, vertices at equal positions sharing a number when
 // shareEqualVertices is set. zaMDShareEqualVertices is 1 afterwards.

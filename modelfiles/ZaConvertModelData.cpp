@@ -15,6 +15,7 @@
 #include "model/ZaPolygon.h"
 #include "model/ZaTexture.h"
 #include "model/ZaTriangleMesh.h"
+#include "modelfiles/ZaConvertModel.h"
 #include "modelfiles/ZaModelData.h"
 
 namespace {
@@ -73,16 +74,44 @@ ZtStr NumberText(long long n)
     return text;
 }
 
-// The body of lowest id for each name.
-std::map<ZtStr, ZaBody*, NameLess> BodiesByName(const ZaModel& model)
+// Bodies by name, the lowest id winning as a walk in id order would find
+// it. A name that no body has exactly may still be the name the model data
+// writes for a body, blanks turned into "_": model data written from a
+// model refers to bodies that way.
+class BodyNameIndex
 {
-    std::map<ZtStr, ZaBody*, NameLess> byName;
-    for (int i = 0; i < model.bodies.count(); ++i) {
-        ZaBody* body = model.bodies[i];
-        if (body != nullptr) byName.emplace(body->name(), body);
+public:
+    explicit BodyNameIndex(const ZaModel& model)
+    {
+        for (int i = 0; i < model.bodies.count(); ++i)
+            if (model.bodies[i] != nullptr) add(model.bodies[i]->name(), i);
     }
-    return byName;
-}
+
+    void add(const ZtStr& name, int id)
+    {
+        keepLowest(exact_, name, id);
+        keepLowest(written_, ZaMDBodyReferenceName(name), id);
+    }
+    // The id, or -1 when no body has that name.
+    int find(const ZtStr& name) const
+    {
+        auto it = exact_.find(name);
+        if (it != exact_.end()) return it->second;
+        it = written_.find(name);
+        return it != written_.end() ? it->second : -1;
+    }
+
+private:
+    using Map = std::map<ZtStr, int, NameLess>;
+    static void keepLowest(Map& map, const ZtStr& name, int id)
+    {
+        auto [it, added] = map.emplace(name, id);
+        if (!added && id < it->second) it->second = id;
+    }
+
+    Map exact_;
+    Map written_;
+};
 
 // The first material of the list for each name.
 std::map<ZtStr, ZaMaterial*, NameLess> MaterialsByName(const ZaModel& model)
@@ -344,7 +373,7 @@ private:
 // The FLEX and BLEND effects of the set, in block order, FLEX before BLEND
 // within a block. False after an error.
 bool GatherEffects(const ZaMDVertices& vertices, const ZaBody& body,
-                   const std::map<ZtStr, ZaBody*, NameLess>& bodies, EffectLists& lists)
+                   const BodyNameIndex& bodies, EffectLists& lists)
 {
     for (ZtList<ZaMDVEffects*>::ConstRange r(vertices.effects); !r.atEnd(); r.next()) {
         const ZaMDVEffects* block = *r;
@@ -352,13 +381,12 @@ bool GatherEffects(const ZaMDVertices& vertices, const ZaBody& body,
         for (ZtList<ZaMDFlexVEffects*>::ConstRange f(block->flexEffects); !f.atEnd(); f.next()) {
             const ZaMDFlexVEffects* flex = *f;
             if (flex == nullptr) continue;
-            auto target = bodies.find(flex->body);
-            if (target == bodies.end()) {
+            const int targetId = bodies.find(flex->body);
+            if (targetId < 0) {
                 ZtPostErrorText(ZtStr("A flexible vertex effect on body \"") + body.name() +
                                 "\" flexes to a non-existing body \"" + flex->body + "\".");
                 return false;
             }
-            const int targetId = target->second->id();
             for (int i = 0; i < flex->weights.count(); ++i) {
                 const ZaMDFlexVEffects::Weight& w = flex->weights[i];
                 if (w.index < 1 || w.index > lists.count()) continue;
@@ -493,11 +521,8 @@ bool ZaConvertModelDataBodies(const ZaModelData& data, ZaModel& model)
     if (!ZaConvertModelDataMaterials(data, model, true, false)) return false;
     if (model.addReferenceSystemZero() == nullptr) return false;
 
-    // Parents are found by name among the bodies added so far, the lowest
-    // id winning as a walk in id order would find it.
-    std::map<ZtStr, int, NameLess> idByName;
-    for (int i = 0; i < model.bodies.count(); ++i)
-        if (model.bodies[i] != nullptr) idByName.emplace(model.bodies[i]->name(), i);
+    // Parents are found by name among the bodies added so far.
+    BodyNameIndex idByName(model);
 
     long long runningId = 1;
     for (int i = 0; i < data.bodies.count(); ++i) {
@@ -511,8 +536,7 @@ bool ZaConvertModelDataBodies(const ZaModelData& data, ZaModel& model)
         if (record->parentName.compareNoCase("GLOBAL") == 0 && !record->parentName.isNull()) {
             parentId = 0;
         } else {
-            auto it = idByName.find(record->parentName);
-            if (it != idByName.end()) parentId = it->second;
+            parentId = idByName.find(record->parentName);
         }
         if (parentId == -1) {
             ZtPostErrorText(ZtStr("Body \"") + record->name + "\" specifies a parent body, \"" +
@@ -529,11 +553,7 @@ bool ZaConvertModelDataBodies(const ZaModelData& data, ZaModel& model)
         body.setTransform(transform);
         if (model.addBody(body) == nullptr) break;
 
-        auto it = idByName.find(record->name);
-        if (it == idByName.end())
-            idByName.emplace(record->name, id);
-        else if (id < it->second)
-            it->second = id;
+        idByName.add(record->name, id);
         ++runningId;
     }
     return !mark.errorSince();
@@ -542,20 +562,20 @@ bool ZaConvertModelDataBodies(const ZaModelData& data, ZaModel& model)
 bool ZaConvertModelDataGeometry(const ZaModelData& data, ZaModel& model, bool withBones)
 {
     ErrorMark mark;
-    const std::map<ZtStr, ZaBody*, NameLess> bodies = BodiesByName(model);
+    const BodyNameIndex bodies(model);
     const std::map<ZtStr, ZaMaterial*, NameLess> materials = MaterialsByName(model);
     const VerticesIndex verticesIndex(data);
 
     for (int g = 0; g < data.geometries.count(); ++g) {
         const ZaMDGeometry* geometry = data.geometries[g];
         if (geometry == nullptr) continue;
-        auto bodyIt = bodies.find(geometry->body);
-        if (bodyIt == bodies.end()) {
+        const int bodyId = bodies.find(geometry->body);
+        if (bodyId < 0) {
             ZtPostErrorText(ZtStr("GEOMETRY section specifies a body, \"") + geometry->body +
                             "\", that does not exist.");
             return false;
         }
-        ZaBody& body = *bodyIt->second;
+        ZaBody& body = *model.bodies[bodyId];
         const ZaMDVertices* vertices = verticesIndex.find(geometry->verticesName);
         EffectLists effects(vertices != nullptr ? vertices->coordinates.count() : 0);
         if (vertices != nullptr && !GatherEffects(*vertices, body, bodies, effects)) return false;

@@ -77,6 +77,11 @@ TEST_F(ConvertTest, BodiesTakeRunningOrExplicitIdsAndFindTheirParents)
     data.addBody(MakeBody("tail", "ReferenceSystemZero"));
     data.addBody(MakeBody("left arm", "Global"));
     data.addBody(MakeBody("hand", "left arm"));
+    // The form in which model data written from a model names the body.
+    data.addBody(MakeBody("finger", "left_arm", 9));
+    // An exact name wins over the written form of another.
+    data.addBody(MakeBody("left_arm", "hand"));
+    data.addBody(MakeBody("nail", "left_arm"));
 
     ZaModel model;
     EXPECT_TRUE(ZaConvertModelDataBodies(data, model));
@@ -91,8 +96,9 @@ TEST_F(ConvertTest, BodiesTakeRunningOrExplicitIdsAndFindTheirParents)
     const Expected expected[] = {
         {0, "ReferenceSystemZero", -1}, {1, "torso", 0}, {7, "neck", 1}, {8, "head", 7},
         {3, "hip", 0},                  {4, "tail", 0},  {5, "left arm", 0}, {6, "hand", 5},
+        {9, "finger", 5},               {10, "left_arm", 6}, {11, "nail", 10},
     };
-    ASSERT_EQ(model.bodies.count(), 9);
+    ASSERT_EQ(model.bodies.count(), 12);
     EXPECT_EQ(model.bodies[2], nullptr);
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.name);

@@ -168,9 +168,23 @@ TEST_F(ConvertModelTest, ModelBecomesTheRecordsOfTheExpectedFile)
     stale.name = "old";
     data.addSliderGroup(stale);
     ZaConvertModelToModelData(data, model, 1);
-    EXPECT_EQ(Written(data), ReadFixture("model.mdl"));
+    const std::string expected = ReadFixture("model.mdl");
+    EXPECT_EQ(Written(data), expected);
     EXPECT_EQ(zaMDShareEqualVertices, 1);
     EXPECT_TRUE(TakeMessages().empty());
+
+    // Read back, the references with "_" find the bodies with blanks, and
+    // the model gives the same records again; the units are not carried.
+    ZaModel back;
+    EXPECT_TRUE(ZaConvertModelDataToModel(data, back));
+    EXPECT_TRUE(TakeMessages().empty());
+    ASSERT_EQ(back.bodies.count(), 6);
+    EXPECT_EQ(back.bodies[3]->parentId(), 2);
+    back.lengthUnits = model.lengthUnits;
+    back.lengthScale = model.lengthScale;
+    ZaModelData again;
+    ZaConvertModelToModelData(again, back, 1);
+    EXPECT_EQ(Written(again), expected);
 }
 
 TEST_F(ConvertModelTest, ModelWithOnlyTheRootStillReplacesGroupsAndUnits)
