@@ -221,6 +221,18 @@ TEST_F(ConvertTest, RefusedBodiesEndTheConversionOfBodies)
     }
 }
 
+TEST_F(ConvertTest, AModelThatHasARootKeepsIt)
+{
+    ZaModel model;
+    model.addBody(0, -1, "world", ZtIdentityCoordSystem);
+    ZaModelData data;
+    data.addBody(MakeBody("a", "GLOBAL"));
+    EXPECT_FALSE(ZaConvertModelDataBodies(data, model));
+    EXPECT_EQ(TakeMessages().size(), 1u);
+    ASSERT_EQ(model.bodies.count(), 1);
+    EXPECT_STREQ(model.bodies[0]->name().cStr(), "world");
+}
+
 TEST_F(ConvertTest, ParentOfARepeatedNameIsTheBodyOfLowestId)
 {
     ZaModelData data;

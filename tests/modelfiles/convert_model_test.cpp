@@ -330,6 +330,25 @@ TEST_F(ConvertModelTest, ElementsOfAMissingMaterialAreLeftOutWithAWarning)
     EXPECT_EQ(group.polygons.sequenceCount(), 1);
 }
 
+TEST_F(ConvertModelTest, TexturedElementsWithoutCoordinatesStillNameAnEntry)
+{
+    ZaModel model;
+    AddBodies(model, {{1, 0, "arm"}});
+    model.addMaterial(MakeMaterial(1, "skin"));
+    model.addTexturedPolygon(1, ZaTexturedPolygon(MakePolygon({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 1),
+                                                  ZtArray<ZaTextureCoords>()));
+    ZaModelData data;
+    ZaConvertModelToModelData(data, model, 1);
+    ASSERT_EQ(data.geometries[0]->textureCoordinates.count(), 1);
+    EXPECT_EQ(data.geometries[0]->textureCoordinates[0], ZaTextureCoords(0, 0));
+    const ZaMDMaterialGroup& group = **data.geometries[0]->materialGroups[0];
+    ASSERT_EQ(group.texturedPolygons.indices.count(), 3);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(group.texturedPolygons.indices[j].vertex, j + 1);
+        EXPECT_EQ(group.texturedPolygons.indices[j].textureCoordinate, 1);
+    }
+}
+
 TEST_F(ConvertModelTest, OneBodyWithWhatItNeeds)
 {
     ZaModel model;
