@@ -43,7 +43,7 @@ void MapSysVars(ZaUnlockedBodyMap& bodyMap, F newId) {
     ZaUnlockedTransform* transform = bodyMap[t];
     if (!transform) continue;
     if (ZaSysVarComb* comb = transform->sysVarComb()) {
-      for (int k = 0; k < comb->numTerms(); ++k) comb->setSysVarId(k, newId(comb->sysVarId(k)));
+      for (int k = 0; k < comb->numTerms(); ++k) comb->setTermId(k, newId(comb->termId(k)));
     } else if (transform->sysVarId() != 0) {
       transform->setSysVarId(newId(transform->sysVarId()));
     }

@@ -89,7 +89,7 @@ void ZaMapping::writeBodyMap(std::ostream& os, const ZaUnlockedBodyMap& bodyMap)
       continue;
     }
     if (const ZaSysVarComb* comb = transform->sysVarComb()) {
-      const ZtDArray<int>& ids = comb->sysVarIds();
+      const ZtDArray<int>& ids = comb->termIds();
       const ZtDArray<float>& coefficients = comb->coefficients();
       os << -(ids.count() + 1) << ' ' << static_cast<double>(comb->constant()) << ' ';
       for (int k = 0; k < ids.count(); ++k)
