@@ -523,3 +523,45 @@ bool ZaMapping::setCombination(const ZaMapping& first, const ZaMapping& second, 
   clearIncludes();
   return combine(second, bodyIdOffset, variableIdOffset);
 }
+
+// --- locked variables ---
+
+ZtDArray<int> ZaLockedMapping::lockedDofs(int bodyId) const {
+  ZtDArray<int> out;
+  const ZaUnlockedBodyMap* map = findBodyMap(bodyId);
+  if (!locked.enabled || !map) return out;
+  ZtGrowArray<int> dofs;
+  for (int t = 0; t < map->count(); ++t) {
+    const ZaUnlockedTransform* transform = (*map)[t];
+    if (!transform) continue;
+    ZtDArray<int> ids = transform->sysVarIds();
+    bool all = !ids.isEmpty();
+    for (int k = 0; all && k < ids.count(); ++k) all = locked.isLocked(ids[k]);
+    if (all) dofs.append(transform->dofNumber());
+  }
+  out.resize(dofs.count());
+  for (int i = 0; i < dofs.count(); ++i) out[i] = dofs[i];
+  return out;
+}
+
+ZtDArray<int> ZaLockedMapping::lockedSysVars(int bodyId) const {
+  ZtDArray<int> out;
+  const ZaUnlockedBodyMap* map = findBodyMap(bodyId);
+  if (!locked.enabled || !map) return out;
+  ZtDArray<int> ids;
+  map->sysVarIds(ids);
+  ZtGrowArray<int> kept;
+  for (int k = 0; k < ids.count(); ++k)
+    if (locked.isLocked(ids[k])) kept.append(ids[k]);
+  out.resize(kept.count());
+  for (int i = 0; i < kept.count(); ++i) out[i] = kept[i];
+  return out;
+}
+
+void ZaLockedMapping::unlockedBodiesDrivenBy(ZtDArray<int>& out, int sysVarId) const {
+  if (locked.isLocked(sysVarId)) {
+    out.clear();
+    return;
+  }
+  bodiesDrivenBy(out, sysVarId);
+}

@@ -188,4 +188,25 @@ class ZaMapping {
 
 std::ostream& operator<<(std::ostream& os, const ZaMapping& mapping);
 
+// A mapping seen through one set of locked variables for all its body maps,
+// the form in which motion conversion takes its target. A variable is
+// locked while the set is enabled and holds its id.
+class ZaLockedMapping : public ZaMapping {
+ public:
+  ZaLockedMapping() = default;
+  explicit ZaLockedMapping(const ZaMapping& mapping) : ZaMapping(mapping) {}
+
+  // The degree-of-freedom numbers, in transform order, of the body's
+  // transforms that are driven by variables all of which are locked; empty
+  // while the locks are disabled or the body has no body map.
+  ZtDArray<int> lockedDofs(int bodyId) const;
+  // The locked variables of the body's transforms, in transform order,
+  // repeats kept; empty under the same conditions.
+  ZtDArray<int> lockedSysVars(int bodyId) const;
+  // bodiesDrivenBy, empty for a locked variable.
+  void unlockedBodiesDrivenBy(ZtDArray<int>& out, int sysVarId) const;
+
+  ZaLockedVariables locked;
+};
+
 #endif

@@ -441,4 +441,47 @@ TEST_F(MappingTest, ChecksTransformsAgainstASource) {
   }
 }
 
+TEST_F(MappingTest, LockedVariablesOfTheBodies) {
+  ZaLockedMapping m;
+  m.addBodyMap(BodyMap(2, {1, 2, 0, 0, 0, 3}));
+  ZtDArray<float> coefficients;
+  ZtDArray<int> ids;
+  coefficients.setSizeFill(2, 1.0f);
+  ids.setSizeFill(2, 2);
+  ids[1] = 4;
+  ZaExtBodyMap comb = BodyMap(5, {0, 0, 0, 0, 0, 0});
+  comb.replaceTransform(0, ZaCombTranslation(XAxis, coefficients, ids, 0.0f));
+  comb.sortTransforms();
+  m.addBodyMap(comb);
+  m.locked.ids = {2, 3};
+
+  struct Case {
+    bool enabled;
+    int bodyId;
+    std::vector<int> dofs, vars;
+  };
+  const Case cases[] = {
+      {false, 2, {}, {}},
+      {true, 2, {2, 6}, {2, 3}},
+      // The combination uses 2 and 4: only 2 is locked, so its dof is not.
+      {true, 5, {}, {2}},
+      {true, 9, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bodyId);
+    m.locked.enabled = c.enabled;
+    EXPECT_EQ(Ids(m.lockedDofs(c.bodyId)), c.dofs);
+    EXPECT_EQ(Ids(m.lockedSysVars(c.bodyId)), c.vars);
+  }
+  ZtDArray<int> out;
+  m.locked.enabled = true;
+  m.unlockedBodiesDrivenBy(out, 2);
+  EXPECT_TRUE(Ids(out).empty());
+  m.unlockedBodiesDrivenBy(out, 4);
+  EXPECT_EQ(Ids(out), std::vector<int>{5});
+  m.locked.enabled = false;
+  m.unlockedBodiesDrivenBy(out, 2);
+  EXPECT_EQ(Ids(out), (std::vector<int>{2, 5}));
+}
+
 }  // namespace
