@@ -12,6 +12,7 @@
 
 #include "dof/ZaMapping.h"
 #include "foundation/ZtError.h"
+#include "model/ZaModel.h"
 
 namespace {
 
@@ -439,6 +440,29 @@ TEST_F(MappingTest, ChecksTransformsAgainstASource) {
       EXPECT_TRUE(ErrorTexts().empty());
     }
   }
+}
+
+TEST_F(MappingTest, CheckMessagesNameTheModelsBodies) {
+  ZaModel model;
+  model.addBody(0, -1, "ReferenceSystemZero", ZtIdentityCoordSystem);
+  model.addBody(1, 0, "hip", ZtIdentityCoordSystem);
+  ZaMapping mine = Two();
+  ZaMapping source = Two();
+  source.removeBodyMap(1);
+  source.addBodyMap(BodyMap(1, {0, 0, 0, 9, 0, 0}));
+  EXPECT_FALSE(mine.checkTransformsMatch(source, &model));
+  ASSERT_NE(ztErrors.newest(), nullptr);
+  EXPECT_EQ(std::string(ztErrors.newest()->text().cStr()),
+            "The transformations do not match for body \"hip\".");
+
+  // Body 2 lies beyond the model's bodies: the id form.
+  ztErrors.clear();
+  ZaMapping one;
+  one.addBodyMap(BodyMap(1, {0, 1, 0, 0, 0, 0}));
+  EXPECT_FALSE(one.checkTransformsMatch(Two(), &model));
+  ASSERT_NE(ztErrors.newest(), nullptr);
+  EXPECT_EQ(std::string(ztErrors.newest()->text().cStr()),
+            "The source model has extra transformations for body with id of 2.");
 }
 
 TEST_F(MappingTest, LockedVariablesOfTheBodies) {
