@@ -146,7 +146,7 @@ bool ZaMapping::addBodyMapCopy(const ZaUnlockedBodyMap& bodyMap) {
 }
 
 void ZaMapping::addBodyMap(const ZaUnlockedBodyMap& bodyMap) {
-  if (addBodyMapCopy(bodyMap)) countVariables();
+  if (addBodyMapCopy(bodyMap)) recountVariables();
 }
 
 void ZaMapping::removeBodyMap(int bodyId) {
@@ -225,6 +225,12 @@ int ZaMapping::highestBodyMapSysVar() const {
 }
 
 void ZaMapping::countVariables() {
+  // Body maps may have been changed through their pointers: count afresh.
+  bodyMapSysVarMaxValid_ = false;
+  recountVariables();
+}
+
+void ZaMapping::recountVariables() {
   int m = highestBodyMapSysVar();
   for (const ZaBlendEffectMap& map : blendEffectMaps_)
     for (const ZaBlendSlider& slider : map.sliders) m = std::max(m, slider.sysVarId);

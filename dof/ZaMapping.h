@@ -96,7 +96,8 @@ class ZaMapping {
   const ZtDArray<ZaUnlockedBodyMap*>& bodyMapsById() const { return index_; }
   const ZaUnlockedBodyMap* findBodyMap(int bodyId) const;
   // A body map changed through this pointer is seen by the next counting
-  // of the variables.
+  // of the variables; one changed through the pointers of the list or the
+  // index, by the next countVariables.
   ZaUnlockedBodyMap* findBodyMap(int bodyId);
 
   // --- system variables ---
@@ -172,6 +173,8 @@ class ZaMapping {
   bool growIndexFor(int bodyId);
   void unindex(ZaUnlockedBodyMap* bodyMap);
   int highestBodyMapSysVar() const;
+  // countVariables through the kept maximum of the body maps.
+  void recountVariables();
 
   std::uint64_t marker_;
   ZtList<ZaUnlockedBodyMap*> bodyMaps_;
@@ -181,7 +184,8 @@ class ZaMapping {
   ZtList<ZaMaterialTextureIndexMap> textureIndexMaps_;
   ZtList<ZaMappingInclude*> includes_;
   // The highest variable id used by the body maps, kept while only
-  // insertions happen so that adding n body maps costs O(n), not O(n^2).
+  // insertions happen, so that adding n body maps (each followed by a
+  // count) costs O(n), not O(n^2).
   mutable int bodyMapSysVarMax_;
   mutable bool bodyMapSysVarMaxValid_;
 };

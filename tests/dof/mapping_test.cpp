@@ -164,6 +164,9 @@ TEST_F(MappingTest, CountsTheHighestVariableInUse) {
   mapping.blendEffectMaps().clear();
   mapping.addBodyMap(BodyMap(4, {0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(mapping.variableCount(), 3);
+  mapping.bodyMapsById()[4]->setScaleSysVarId(0, 21);
+  mapping.countVariables();
+  EXPECT_EQ(mapping.variableCount(), 21);
 }
 
 TEST_F(MappingTest, CompactsTheVariablesOfTheTransforms) {
