@@ -5,7 +5,7 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-san
 JOBS       ?= $(shell nproc)
-PACKAGES   := cmake ninja-build g++ libgtest-dev libbenchmark-dev gzip ncompress
+PACKAGES   := cmake ninja-build g++ libgtest-dev libbenchmark-dev gzip ncompress libjpeg-turbo-progs
 CMAKE_ARGS := -G Ninja -DMORLOX_WERROR=ON
 
 .PHONY: all deps build test test-plain test-san run clean

@@ -24,6 +24,16 @@
 #include "foundation/ZtStr.h"
 #include "model/ZaElementIndexer.h"
 
+// ---- Used by the body, material, copying and geometry operations.
+#include <iosfwd>
+#include <set>
+
+class ZaBodyTree;
+class ZaVertex;
+class ZtCoordSystem;
+class Zt_GeoObj;
+// ---- end.
+
 class ZaBody;
 class ZaBone;
 class ZaFlexiblePolygon;
@@ -45,8 +55,6 @@ public:
     // An empty model: no bodies, not even the root; "INCHES" and "RADIANS",
     // both with scale 1.
     ZaModel();
-    ZaModel(const ZaModel&) = delete;
-    ZaModel& operator=(const ZaModel&) = delete;
     ~ZaModel();
 
     // Deletes every body, element, light, lighting model, material and
@@ -82,6 +90,145 @@ public:
     void removeTexturedPolygon(int bodyId, int i, ZaElementIndexer<ZaTexturedPolygon>& indexer);
     void removeTexturedPolygon(int bodyId, int i);
 
+    // ---- Bodies, elements, materials, lights, slider groups, copying and
+    // ---- geometry of the model.
+
+    // Copies of the other model; an assignment keeps the target's units and
+    // scales, the copy constructor takes the other's.
+    ZaModel(const ZaModel& other);
+    ZaModel& operator=(const ZaModel& other);
+
+    // Stores a copy of the body at the slot of its id, linked under the body
+    // at the slot of its parent id when there is one. A negative or taken id
+    // posts an error, changes nothing and gives null.
+    ZaBody* addBody(const ZaBody& body);
+    ZaBody* addBody(int id, int parentId, const char* name, const ZtCoordSystem& transform);
+    // The root body "ReferenceSystemZero" at slot 0.
+    ZaBody* addReferenceSystemZero();
+    // The body of lowest id with that name; null when none.
+    ZaBody* findBody(const char* name) const;
+    // The body takes the new id, and every element, child and muscle that
+    // named the old id names the new one. A new id that is negative or taken
+    // by another body posts an error and changes nothing.
+    void setBodyId(ZaBody* body, int newId);
+    void setBodyId(int oldId, int newId);
+    // The two bodies exchange their ids and slots; both must exist.
+    void swapBodyIds(int a, int b);
+    // Deletes a body that has a parent, with its bones; its children move
+    // under its parent. Its other elements stay in the model.
+    void removeBody(ZaBody* body);
+    // The childless bodies below the root (or the body), depth first.
+    void collectLeafBodies(ZtList<ZaBody*>& list) const;
+    void collectSubtreeLeafBodies(ZtList<ZaBody*>& list, const ZaBody* body) const;
+    // The names of every body below the root; of the body and every body
+    // below it.
+    void collectBodyNames(std::set<ZtStr>& names) const;
+    void collectSubtreeBodyNames(std::set<ZtStr>& names, const ZaBody* body) const;
+
+    // A copy of the element, kept in the model's list and the body's pool.
+    // The body id must name a body of the model: otherwise an error is
+    // posted and nothing is added.
+    ZaPolygon* addPolygon(int bodyId, const ZaPolygon& polygon);
+    ZaTexturedPolygon* addTexturedPolygon(int bodyId, const ZaTexturedPolygon& polygon);
+    ZaTriangleMesh* addTriangleMesh(int bodyId, const ZaTriangleMesh& mesh);
+    ZaTexturedTriangleMesh* addTexturedTriangleMesh(int bodyId, const ZaTexturedTriangleMesh& mesh);
+    void addBone(const ZaBone& bone);
+
+    // Per body: delete its elements of a kind; move them out of the model's
+    // list into out (pools untouched); add copies that take the body's id;
+    // make copies the body's whole pool.
+    void removePolygons(int bodyId);
+    void removeTexturedPolygons(int bodyId);
+    void removeFlexiblePolygons(int bodyId);
+    void removeTriangleMeshes(int bodyId);
+    void removeTexturedTriangleMeshes(int bodyId);
+    void removeBones(int bodyId);
+    void extractPolygons(std::vector<ZaPolygon*>& out, int bodyId);
+    void extractTexturedPolygons(std::vector<ZaTexturedPolygon*>& out, int bodyId);
+    void extractFlexiblePolygons(std::vector<ZaFlexiblePolygon*>& out, int bodyId);
+    void extractTriangleMeshes(std::vector<ZaTriangleMesh*>& out, int bodyId);
+    void extractTexturedTriangleMeshes(std::vector<ZaTexturedTriangleMesh*>& out, int bodyId);
+    void extractBones(std::vector<ZaBone*>& out, int bodyId);
+    void addPolygons(int bodyId, const std::vector<ZaPolygon*>& elements);
+    void addTexturedPolygons(int bodyId, const std::vector<ZaTexturedPolygon*>& elements);
+    void addTriangleMeshes(int bodyId, const std::vector<ZaTriangleMesh*>& elements);
+    void addTexturedTriangleMeshes(int bodyId, const std::vector<ZaTexturedTriangleMesh*>& elements);
+    void setBodyPolygons(int bodyId, const std::vector<ZaPolygon*>& elements);
+    void setBodyTexturedPolygons(int bodyId, const std::vector<ZaTexturedPolygon*>& elements);
+    void setBodyFlexiblePolygons(int bodyId, const std::vector<ZaFlexiblePolygon*>& elements);
+    void removeAllBones();
+    // Every polygon and mesh of every kind; bones and muscles stay.
+    void removeAllGeometry();
+
+    // Moves the elements (muscles aside) of the bodies in the set to the
+    // ends of the target's lists; no pool changes.
+    void moveBodyElements(ZaModel& target, const std::set<int>& bodyIds);
+    // Moves the body with its descendants, their elements and the materials
+    // they use under the target's root. A material keeps its id only where
+    // the target has no material of that id. A missing body, the root, or a
+    // subtree id that the target already uses posts an error and changes
+    // nothing.
+    void moveBodyTree(ZaModel& target, int bodyId, bool toWorld);
+
+    // Fans every polygon, textured polygon and flexible polygon of more
+    // than three vertices into triangles, dropping degenerate ones.
+    void triangulateBody(ZaBody& body);
+    void triangulate();
+    // One triangle mesh per mesh record of the object's world mesh data.
+    void addGeometry(int bodyId, int materialId, const Zt_GeoObj& object);
+    // A new body with the object's meshes; null, with no new body, when an
+    // error was posted on the way.
+    ZaBody* addGeometryBody(int id, int parentId, const char* name, const ZtCoordSystem& transform,
+                            int materialId, const Zt_GeoObj& object);
+    // Every vertex of the polygons, textured polygons and meshes.
+    void collectVertices(ZtArray<ZaVertex*>& vertices);
+
+    // Materials.
+    ZaMaterial* addMaterial(const ZaMaterial& material);
+    ZaMaterial* findMaterial(const char* name) const;
+    ZaMaterial* findMaterial(int id) const;
+    // The id of the first equal material, 0 when none.
+    int findMaterialId(const ZaMaterial& material, bool compareTextures) const;
+    // The largest id, 0 when there is none above 0.
+    int maxMaterialId() const;
+    // The smallest id from 1 that no material has.
+    int unusedMaterialId() const;
+    // The model's own pointers, split by whether an element uses the id.
+    void partitionMaterials(ZtList<ZaMaterial*>& used, ZtList<ZaMaterial*>& unused) const;
+    void usedMaterials(ZtList<ZaMaterial*>& used) const;
+    void unusedMaterials(ZtList<ZaMaterial*>& unused) const;
+    // The materials used by the elements in the body's pools.
+    void bodyMaterials(ZtList<ZaMaterial*>& used, int bodyId) const;
+    // Deletes the materials no element uses; with renumber the others get
+    // compact ids, their elements following.
+    void removeUnusedMaterials(bool renumber);
+    void collectTextureFileNames(ZtList<ZtStr>& names) const;
+
+    // Lights and lighting models: 1, or 0 when no copy was made.
+    int addLightingModel(const ZaLightingModel& lightingModel);
+    int addLight(const ZaLight& light);
+    void removeAllLights();
+
+    // Slider groups.
+    void setSliderGroups(const ZtArray<ZaMDSliderGroup*>& groups);
+    void setSliderGroups(const ZtList<ZaMDSliderGroup*>& groups);
+    void addSliderGroups(const ZtList<ZaMDSliderGroup*>& groups);
+    ZaMDSliderGroup* findSliderGroup(const ZtStr& name) const;
+    // Deletes the first group of that name.
+    void removeSliderGroup(const ZtStr& name);
+
+    // The body side of the object-stream file: every body below the root as
+    // 'X' records, depth first; links and pools set after reading; the
+    // character after white space (0 at the end of the stream); the
+    // hierarchy copied into a body tree.
+    void writeBodies(std::ostream& out);
+    void writeBodyTree(std::ostream& out, ZaBody* body);
+    void linkBodies();
+    void linkChildren();
+    int skipWhiteSpace(std::istream& in);
+    void getBodyTree(ZaBodyTree& tree);
+    // ---- end of bodies, elements, materials, copying and geometry.
+
     int32_t marker;
     // The version of the object-stream file the model was read from.
     float version;
@@ -104,6 +251,26 @@ public:
     ZtStr angleUnits;
     float angleScale;
 };
+
+// ---- Helpers of the body, material and copying operations of the model.
+class ZaGenericBody;
+
+// Adds a copy of the built-in "bone_material" or "default_material" with
+// that id to the model.
+void ZaAddBoneMaterial(ZaModel& model, int id);
+void ZaAddDefaultMaterial(ZaModel& model, int id);
+// The ids of the body and its descendants, the highest of them (raised from
+// its value), and the material ids of their polygons, bones, textured
+// polygons and meshes.
+void ZaCollectSubtreeIds(const ZaBody& body, std::set<int>& bodyIds, int& highestId,
+                         std::set<int>& materialIds);
+// Multiplies onto the transform, from the right, the transforms of the body
+// and its ancestors below the root.
+void ZaAccumulateWorldTransform(ZtCoordSystem& transform, const ZaGenericBody& body);
+// Deletes every flex-to-body effect of the subtree's vertices that names a
+// body outside the set; true when one was deleted.
+bool ZaRemoveInvalidFlexEffects(ZaBody& body, const std::set<int>& bodyIds);
+// ---- end of helpers.
 
 // Deletes every non-null element, then empties the vector.
 template <class T>

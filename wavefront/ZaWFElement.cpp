@@ -78,26 +78,6 @@ constexpr int kEof = std::char_traits<char>::eof();
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsSpace(int c) { return c != kEof && std::isspace(static_cast<unsigned char>(c)); }
 
-// After a backslash: consumes a following line feed (or carriage return and
-// line feed) and says whether there was one.
-bool JoinsNextLine(std::istream& in)
-{
-    int c = in.peek();
-    if (c == '\n') {
-        in.get();
-        return true;
-    }
-    if (c == '\r') {
-        in.get();
-        if (in.peek() == '\n') {
-            in.get();
-            return true;
-        }
-        in.unget();
-    }
-    return false;
-}
-
 // The corners of one statement, gathered before they are handed over once;
 // kept between statements so that a read allocates only as its longest
 // statement grows.
@@ -109,13 +89,13 @@ struct Corners {
 bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
 {
     for (;;) {
-        int c = in.get();
+        int c = ZaWFGetChar(in);
         if (c == kEof)
             return true;  // the last statement of a file needs no line feed
         if (c == '\n')
             return true;
         if (c == '-' || IsDigit(c)) {
-            in.unget();
+            ZaWFUngetChar(in);
             int v = 0;
             if (!ZaWFReadInt(in, v)) {
                 ZtPostError("Unable to read vertex index for element.");
@@ -129,19 +109,19 @@ bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
             out.v.push_back(r);
             out.t.push_back(0);
             out.n.push_back(0);
-            c = in.get();
+            c = ZaWFGetChar(in);
             if (c != '/') {
                 if (c != kEof)
-                    in.unget();
+                    ZaWFUngetChar(in);
                 continue;
             }
-            c = in.get();
+            c = ZaWFGetChar(in);
             if (!(IsDigit(c) || c == '-' || c == '/')) {
                 ZtPostError("Error reading element");
                 return false;
             }
             if (c != '/') {
-                in.unget();
+                ZaWFUngetChar(in);
                 int t = 0;
                 if (!ZaWFReadInt(in, t)) {
                     ZtPostError("Unable to read texture coordinate index for element.");
@@ -154,12 +134,12 @@ bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
                 }
                 out.t.back() = rt;
                 out.anyT = true;
-                c = in.get();
+                c = ZaWFGetChar(in);
             }
             if (c == '/') {
                 // The stream's extraction would pass over white space and
                 // line feeds to a number of the next statement.
-                int p = in.peek();
+                int p = ZaWFPeekChar(in);
                 int nIndex = 0;
                 if (p == kEof || IsSpace(p) || !ZaWFReadInt(in, nIndex)) {
                     ZtPostError("Unable to read normal coordinate index for element.");
@@ -173,12 +153,12 @@ bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
                 out.n.back() = rn;
                 out.anyN = true;
             } else if (c != kEof) {
-                in.unget();
+                ZaWFUngetChar(in);
             }
             continue;
         }
         if (c == '\\') {
-            if (JoinsNextLine(in))
+            if (ZaWFJoinsNextLine(in))
                 continue;
             ZtPostError("Illegal character '\\' encountered in element entry.");
             return false;

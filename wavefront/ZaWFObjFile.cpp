@@ -1,11 +1,10 @@
 #include "wavefront/ZaWFObjFile.h"
 
-#include <fstream>
 #include <new>
 #include <set>
 
 #include "foundation/ZtError.h"
-#include "foundation/ZtFile.h"
+#include "foundation/ZtFStream.h"
 #include "foundation/ZtSStream.h"
 #include "wavefront/ZaWFStatement.h"
 
@@ -37,7 +36,7 @@ class ObjReader {
   void run();
 
  private:
-  bool statement(int index, const char* keyword);
+  bool statement(int index);
   bool readVertex(std::vector<ZaWFVertex*>& list, const char* message, bool withGroups);
   bool readNormal();
   bool readParamVertex();
@@ -77,7 +76,7 @@ void ObjReader::run()
         ZaWFReadKeyword(in_, keyword);
         if (keyword[0] == '\0' && in_.fail())
             break;
-        if (!statement(ZaWFKeywordIndex(keyword), keyword)) {
+        if (!statement(ZaWFKeywordIndex(keyword))) {
             ok = false;
             break;
         }
@@ -89,7 +88,7 @@ void ObjReader::run()
     handOverMaterialNames();
     if (!ok)
         return;
-    if (in_.bad()) {
+    if (in_.bad() || !in_.eof()) {
         // A broken stream is no end of input: what was read is incomplete.
         ZtPostError("Unable to read input.");
         return;
@@ -110,9 +109,8 @@ void ObjReader::handOverMaterialNames()
     newMaterials_.clear();
 }
 
-bool ObjReader::statement(int index, const char* keyword)
+bool ObjReader::statement(int index)
 {
-    (void)keyword;
     switch (index) {
     case kZaWFKeyV:
         if (state_ == GroupState::Elements) {
@@ -438,16 +436,13 @@ void ZaWFObjFile::read(const char* name, bool skipNormals)
 {
     clear();
     const char* path = name != nullptr ? name : "";
-    if (!ZtCheckReadableFile(path))
-        return;
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (!in.good()) {
-        ZtPostError("Unable to open '%s'.", path);
-        return;
+    // The stream finds the name with ".gz" or ".Z" too, and posts why it
+    // cannot open.
+    ZtCompIFStream in(path, std::ios::in | std::ios::binary);
+    if (in.good() && !ZtErrorPending()) {
+        read(in, skipNormals);
+        if (ZtErrorPending())
+            ZtPostError("Unable to read '%s'.", path);
     }
-    if (ZtErrorPending())
-        return;
-    read(in, skipNormals);
-    if (ZtErrorPending())
-        ZtPostError("Unable to read '%s'.", path);
+    in.close();
 }

@@ -30,7 +30,8 @@ class ZaWFObjFile {
   static constexpr uint64_t kMarker = 0xFDE9;
 
   ZaWFObjFile() : marker(kMarker) {}
-  // Copies re-link groups and need the copy operations of their own.
+  // A deep copy must re-link every record to the copy's own groups; a
+  // member-wise copy would share and twice delete them.
   ZaWFObjFile(const ZaWFObjFile&) = delete;
   ZaWFObjFile& operator=(const ZaWFObjFile&) = delete;
   ~ZaWFObjFile();

@@ -1,6 +1,10 @@
 #include "wavefront/ZaWFStatement.h"
 
 #include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <locale>
+#include <string>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -19,39 +23,19 @@ constexpr int kEof = std::char_traits<char>::eof();
 bool IsSpace(int c) { return c != kEof && std::isspace(static_cast<unsigned char>(c)); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
-// After a backslash: true when a line feed (or a carriage return and a line
-// feed) follows, and consumes it; otherwise leaves the character.
-bool JoinsNextLine(std::istream& in)
-{
-    int c = in.peek();
-    if (c == '\n') {
-        in.get();
-        return true;
-    }
-    if (c == '\r') {
-        in.get();
-        if (in.peek() == '\n') {
-            in.get();
-            return true;
-        }
-        in.unget();
-    }
-    return false;
-}
-
 // The character rules shared by the value lists of "parm" and "sp": calls
 // read for each number and returns false after posting on a stray character.
 template <class ReadNumber>
 bool ReadValueList(std::istream& in, ReadNumber read)
 {
     for (;;) {
-        int c = in.get();
+        int c = ZaWFGetChar(in);
         if (c == kEof)
             return true;  // the last statement of a file needs no line feed
         if (c == '\n')
             return true;
         if (c == '-' || c == '.' || IsDigit(c)) {
-            in.unget();
+            ZaWFUngetChar(in);
             if (!read()) {
                 ZtPostError("Unable to read value.");
                 return false;
@@ -59,7 +43,7 @@ bool ReadValueList(std::istream& in, ReadNumber read)
             continue;
         }
         if (c == '\\') {
-            if (JoinsNextLine(in))
+            if (ZaWFJoinsNextLine(in))
                 continue;
             ZtPostError("Illegal character '\\' encountered.");
             return false;
@@ -73,15 +57,33 @@ bool ReadValueList(std::istream& in, ReadNumber read)
 
 }  // namespace
 
+bool ZaWFJoinsNextLine(std::istream& in)
+{
+    int c = ZaWFPeekChar(in);
+    if (c == '\n') {
+        ZaWFGetChar(in);
+        return true;
+    }
+    if (c == '\r') {
+        ZaWFGetChar(in);
+        if (ZaWFPeekChar(in) == '\n') {
+            ZaWFGetChar(in);
+            return true;
+        }
+        ZaWFUngetChar(in);
+    }
+    return false;
+}
+
 void ZaWFReadKeyword(std::istream& in, char keyword[kZaWFKeywordSize])
 {
     int n = 0;
     while (n < kZaWFKeywordSize - 1) {
-        int c = in.get();
+        int c = ZaWFGetChar(in);
         if (c == kEof)
             break;
         if (IsSpace(c)) {
-            in.unget();
+            ZaWFUngetChar(in);
             break;
         }
         keyword[n++] = char(c);
@@ -104,17 +106,17 @@ void ZaWFSkipLine(std::istream& in)
 
 bool ZaWFReadLineWord(std::istream& in, ZtStr& word)
 {
-    int c = in.peek();
+    int c = ZaWFPeekChar(in);
     while (c != kEof && c != '\n' && IsSpace(c)) {
-        in.get();
-        c = in.peek();
+        ZaWFGetChar(in);
+        c = ZaWFPeekChar(in);
     }
     if (c == kEof || c == '\n')
         return false;
     std::string text;
     while (c != kEof && !IsSpace(c)) {
-        text += char(in.get());
-        c = in.peek();
+        text += char(ZaWFGetChar(in));
+        c = ZaWFPeekChar(in);
     }
     word.assign(text.c_str(), int(text.size()));
     return true;
@@ -129,14 +131,144 @@ bool ZaWFReadMaterialName(std::istream& in, ZtStr& name)
     return true;
 }
 
+namespace {
+
+// The buffer may be read directly when the extraction would do nothing
+// besides what the fast readers do: a good, untied stream whose locale is
+// the classic one (no grouping, "." as the point).
+bool DirectRead(std::istream& in)
+{
+    return in.good() && in.tie() == nullptr && in.rdbuf() != nullptr &&
+           in.getloc() == std::locale::classic();
+}
+
+locale_t ClassicCLocale()
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+// Gathers the characters that the stream's extraction of a floating-point
+// number takes, in the form it converts: an optional sign, leading zeros
+// collapsed into one, digits with at most one point, and an exponent mark
+// (with an optional sign) once digits were seen. Returns the next character.
+int GatherFloat(std::streambuf* sb, std::string& text)
+{
+    int c = sb->sgetc();
+    if (c == '+' || c == '-') {
+        text += char(c);
+        c = sb->snextc();
+    }
+    bool mantissa = false;
+    while (c == '0') {
+        if (!mantissa) {
+            text += '0';
+            mantissa = true;
+        }
+        c = sb->snextc();
+    }
+    bool point = false;
+    bool exponent = false;
+    while (c != kEof) {
+        if (c == '.' && !point && !exponent) {
+            text += '.';
+            point = true;
+        } else if (IsDigit(c)) {
+            text += char(c);
+            mantissa = true;
+        } else if ((c == 'e' || c == 'E') && !exponent && mantissa) {
+            text += 'e';
+            exponent = true;
+            c = sb->snextc();
+            if (c == '+' || c == '-')
+                text += char(c);
+            else
+                continue;
+        } else {
+            break;
+        }
+        c = sb->snextc();
+    }
+    return c;
+}
+
+}  // namespace
+
 bool ZaWFReadDouble(std::istream& in, double& value)
 {
+    if (DirectRead(in)) {
+        std::streambuf* sb = in.rdbuf();
+        int c = sb->sgetc();
+        if (c == '+' || c == '-' || c == '.' || IsDigit(c)) {
+            static thread_local std::string text;
+            text.clear();
+            c = GatherFloat(sb, text);
+            std::ios::iostate state = std::ios::goodbit;
+            char* end = nullptr;
+            double v = strtod_l(text.c_str(), &end, ClassicCLocale());
+            if (end == text.c_str() || *end != '\0') {
+                v = 0.0;
+                state = std::ios::failbit;
+            } else if (v == std::numeric_limits<double>::infinity()) {
+                v = std::numeric_limits<double>::max();
+                state = std::ios::failbit;
+            } else if (v == -std::numeric_limits<double>::infinity()) {
+                v = -std::numeric_limits<double>::max();
+                state = std::ios::failbit;
+            }
+            if (c == kEof)
+                state |= std::ios::eofbit;
+            value = v;
+            if (state != std::ios::goodbit)
+                in.setstate(state);
+            return !(state & std::ios::failbit);
+        }
+    }
     in >> value;
     return !in.fail();
 }
 
 bool ZaWFReadInt(std::istream& in, int& value)
 {
+    if (DirectRead(in) && (in.flags() & std::ios::basefield) == std::ios::dec) {
+        std::streambuf* sb = in.rdbuf();
+        int c = sb->sgetc();
+        if (c == '+' || c == '-' || IsDigit(c)) {
+            bool negative = c == '-';
+            if (c == '+' || c == '-')
+                c = sb->snextc();
+            bool digits = false;
+            bool overflow = false;
+            long long magnitude = 0;
+            while (IsDigit(c)) {
+                digits = true;
+                if (!overflow) {
+                    magnitude = magnitude * 10 + (c - '0');
+                    overflow = magnitude > 2147483648LL;
+                }
+                c = sb->snextc();
+            }
+            std::ios::iostate state = std::ios::goodbit;
+            long long v = negative ? -magnitude : magnitude;
+            if (!digits) {
+                value = 0;
+                state = std::ios::failbit;
+            } else if (overflow || v > std::numeric_limits<int>::max()) {
+                value = negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+                state = std::ios::failbit;
+            } else if (v < std::numeric_limits<int>::min()) {
+                value = std::numeric_limits<int>::min();
+                state = std::ios::failbit;
+            } else {
+                value = int(v);
+            }
+            if (c == kEof)
+                state |= std::ios::eofbit;
+            if (state != std::ios::goodbit)
+                in.setstate(state);
+            return !(state & std::ios::failbit);
+        }
+    }
     in >> value;
     return !in.fail();
 }

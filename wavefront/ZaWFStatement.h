@@ -57,6 +57,11 @@ void ZaWFReadKeyword(std::istream& in, char keyword[kZaWFKeywordSize]);
 // kZaWFUnknownKeyword.
 int ZaWFKeywordIndex(const char* keyword);
 
+// After a backslash: consumes a following line feed (or a carriage return
+// and a line feed, for files with DOS line ends) and says whether there was
+// one; anything else stays in the stream.
+bool ZaWFJoinsNextLine(std::istream& in);
+
 // Discards the rest of the line, however long, with its line feed.
 void ZaWFSkipLine(std::istream& in);
 
@@ -71,8 +76,45 @@ bool ZaWFReadLineWord(std::istream& in, ZtStr& word);
 bool ZaWFReadMaterialName(std::istream& in, ZtStr& name);
 
 // The stream's extraction of a double or an int; false when it failed.
+// Numbers that begin with a sign or a digit on an untied stream of the
+// classic locale are read straight from the buffer; they consume the same
+// characters and give the same value and stream state as the extraction.
 bool ZaWFReadDouble(std::istream& in, double& value);
 bool ZaWFReadInt(std::istream& in, int& value);
+
+// The stream's get, peek and unget on the buffer directly: the same results
+// and states, without building a sentry for every character.
+inline int ZaWFGetChar(std::istream& in)
+{
+  if (!in.good()) {
+    in.setstate(std::ios::failbit);
+    return std::char_traits<char>::eof();
+  }
+  int c = in.rdbuf()->sbumpc();
+  if (c == std::char_traits<char>::eof())
+    in.setstate(std::ios::eofbit | std::ios::failbit);
+  return c;
+}
+
+inline int ZaWFPeekChar(std::istream& in)
+{
+  if (!in.good()) {
+    in.setstate(std::ios::failbit);
+    return std::char_traits<char>::eof();
+  }
+  int c = in.rdbuf()->sgetc();
+  if (c == std::char_traits<char>::eof())
+    in.setstate(std::ios::eofbit);
+  return c;
+}
+
+// Puts back the character just taken by ZaWFGetChar.
+inline void ZaWFUngetChar(std::istream& in)
+{
+  in.clear(in.rdstate() & ~std::ios::eofbit);
+  if (!in.good() || in.rdbuf()->sungetc() == std::char_traits<char>::eof())
+    in.setstate(std::ios::badbit);
+}
 
 // A "parm" statement: the direction word, then the values up to the end of
 // the line (a backslash before the line feed continues it on the next line).

@@ -22,10 +22,10 @@ constexpr int kEof = std::char_traits<char>::eof();
 int SkipBlanks(std::istream& in)
 {
     for (;;) {
-        int c = in.peek();
+        int c = ZaWFPeekChar(in);
         if (c == kEof || c == '\n' || !std::isspace(static_cast<unsigned char>(c)))
             return c;
-        in.get();
+        ZaWFGetChar(in);
     }
 }
 
@@ -39,7 +39,7 @@ bool ReadNumbers(std::istream& in, float* out)
                 return false;
             }
             if (c == '\n')
-                in.get();
+                ZaWFGetChar(in);
             return true;
         }
         double d = 0;

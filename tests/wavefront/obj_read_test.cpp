@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <locale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "foundation/ZtError.h"
+#include "wavefront/ZaWFStatement.h"
 
 namespace {
 
@@ -136,6 +139,44 @@ TEST_F(ObjReadTest, FailuresPostTheirMessagesInOrder)
     }
 }
 
+TEST_F(ObjReadTest, KeywordsAndTheirTable)
+{
+    const char* const table[] = {"v",    "vn",   "vt",    "vp",    "g",    "f",    "fo",   "#",
+                                 "usemtl", "mtllib", "l", "cstype", "deg", "surf", "parm", "end",
+                                 "stech", "ctech", "curv", "curv2", "sp",   "trim"};
+    for (int i = 0; i < 22; ++i)
+        EXPECT_EQ(ZaWFKeywordIndex(table[i]), i) << table[i];
+    for (const char* other : {"", "V", "F", "o", "s", "usemt", "curv3", "mtl", "##"})
+        EXPECT_EQ(ZaWFKeywordIndex(other), kZaWFUnknownKeyword) << other;
+
+    struct Case {
+        const char* text;
+        const char* keyword;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"v 1 2", "v", " 1 2"},
+        {"usemtlred", "usemtl", "red"},
+        {"cstypes", "cstype", "s"},
+        {"abcdefghij", "abcdef", "ghij"},
+        {" v 1", "", " v 1"},
+        {"\tv", "", "\tv"},
+        {"\r\n", "", "\r\n"},
+        {"end", "end", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        char keyword[kZaWFKeywordSize];
+        ZaWFReadKeyword(in, keyword);
+        EXPECT_STREQ(keyword, c.keyword) << c.text;
+        in.clear();
+        std::string rest;
+        std::getline(in, rest, '\0');
+        EXPECT_EQ(rest, c.rest) << c.text;
+    }
+}
+
 TEST_F(ObjReadTest, FreeFormKeywordsOutsideABlockAreRejected)
 {
     for (const char* keyword :
@@ -220,6 +261,60 @@ TEST_F(ObjReadTest, NumbersAreReadAsTheStreamReadsADouble)
         EXPECT_EQ(file.vertices[0]->x, c.expected) << c.text;
         EXPECT_EQ(std::signbit(file.vertices[0]->x), std::signbit(c.expected)) << c.text;
         EXPECT_EQ(file.vertices[0]->y, c.expected) << c.text;
+    }
+}
+
+// A locale that reads numbers exactly like the classic one but is another
+// locale object, so the readers must take the stream's own extraction.
+std::locale LookAlikeLocale()
+{
+    return std::locale(std::locale::classic(), new std::numpunct<char>);
+}
+
+template <class T, class Read>
+void ExpectSameAsExtraction(const std::string& text, Read read)
+{
+    std::istringstream fast(text);
+    std::istringstream slow(text);
+    slow.imbue(LookAlikeLocale());
+    T a{}, b{};
+    bool okFast = read(fast, a);
+    slow >> b;
+    EXPECT_EQ(okFast, !slow.fail()) << text;
+    if (okFast && !slow.fail()) {
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << text << ": " << a << " vs " << b;
+    }
+    EXPECT_EQ(fast.rdstate(), slow.rdstate()) << text;
+    fast.clear();
+    slow.clear();
+    std::string restFast, restSlow;
+    std::getline(fast, restFast, '\0');
+    std::getline(slow, restSlow, '\0');
+    EXPECT_EQ(restFast, restSlow) << text;
+}
+
+TEST_F(ObjReadTest, NumberReadersMatchTheStreamExtraction)
+{
+    const char* const doubles[] = {
+        "1", "-1", "+1", "1.", ".5", "-.5", "0", "-0", "00.5", "000", "0001.25", "1e5", "1E-5",
+        "1e", "1e+", "1e-", "1ex", "1.5e3.2", "..5", ".", "-", "+", "-.", "+-1", "e5", "0e", "0e1",
+        "1.2.3", "12abc", "1e400", "-1e400", "1e-400", "4.9e-324", "0x1A", "1/2", "3//4",
+        "123456789012345678901234567890", "0.000000000000000000000000000000000000000000001",
+        "1.00000005960464477539062501", "-0.0e-0", "5e+07 8", "2.5\n", "7 ", "1e5e5", ".e5",
+        "0.e1", "-00", "9007199254740993", "1.7976931348623157e308", "1.7976931348623159e308"};
+    for (const char* text : doubles) {
+        ExpectSameAsExtraction<double>(text, [](std::istream& in, double& v) {
+            return ZaWFReadDouble(in, v);
+        });
+    }
+    const char* const ints[] = {
+        "0", "7", "-7", "+7", "007", "-0", "2147483647", "2147483648", "-2147483648",
+        "-2147483649", "99999999999999999999999", "-99999999999999999999999", "-", "+", "+-1",
+        "1/2", "12 3", "5\n", "3.5", "1e3", "0x10", "00000000000000000000000000012"};
+    for (const char* text : ints) {
+        ExpectSameAsExtraction<int>(text, [](std::istream& in, int& v) {
+            return ZaWFReadInt(in, v);
+        });
     }
 }
 
@@ -451,7 +546,30 @@ TEST_F(ObjReadTest, NamedFiles)
     EXPECT_EQ(chain[0].find("Unable to read '"), std::string::npos);
     EXPECT_TRUE(file.vertices.empty());
     ztErrors.clear();
+
+    // A compressed file whose program fails is no silent end of input.
+    std::string broken = dir + "/broken.obj.gz";
+    std::ofstream(broken, std::ios::binary) << "\x1f\x8b\x08\x00garbage that gunzip rejects";
+    file.read(broken.c_str(), false);
+    chain = ChainTexts();
+    ASSERT_FALSE(chain.empty());
+    EXPECT_EQ(chain[0], "Unable to read '" + broken + "'.");
+    ztErrors.clear();
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ObjReadTest, CompressedFiles)
+{
+    // Found under its own name, and under the name without ".gz".
+    for (const std::string& name : {Data("exporters/compressed_strip.obj.gz"),
+                                   Data("exporters/compressed_strip.obj")}) {
+        ZaWFObjFile file;
+        file.read(name.c_str(), false);
+        EXPECT_EQ(ChainTexts(), Texts{}) << name;
+        EXPECT_EQ(file.vertices.size(), 6u) << name;
+        EXPECT_EQ(file.elements.size(), 4u) << name;
+        ztErrors.clear();
+    }
 }
 
 TEST_F(ObjReadTest, ExporterStyleFiles)

@@ -1,0 +1,282 @@
+// Geometry of the model's bodies as a whole: fan triangulation of their
+// polygons, triangle meshes built from geometric objects, and the list of
+// every vertex.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "foundation/ZtError.h"
+#include "foundation/geometry/ZtGeoObj.h"
+#include "foundation/geometry/ZtPoint.h"
+#include "foundation/geometry/ZtTMeshData.h"
+#include "model/ZaBody.h"
+#include "model/ZaFlexiblePolygon.h"
+#include "model/ZaModel.h"
+#include "model/ZaPolygon.h"
+#include "model/ZaTriangleMesh.h"
+
+namespace {
+
+// Whether an error record was posted after the chain's newest record was
+// mark: older pending errors are none of this operation's business.
+bool ErrorPostedSince(const ZtErrorRecord* mark)
+{
+    for (const ZtErrorRecord* r = ztErrors.newest(); r != nullptr && r != mark; r = r->next())
+        if (r->isError()) return true;
+    return false;
+}
+
+// The triangles of one kind gathered for a body; owned until handed to the
+// model.
+template <class T>
+class ZaTriangleBatch
+{
+public:
+    explicit ZaTriangleBatch(std::size_t firstSize) { elements_.reserve(firstSize); }
+
+    // False after "Memory allocation error."
+    bool add(T* element)
+    {
+        if (!ZaCheckAllocation(element)) return false;
+        elements_.emplace_back(element);
+        return true;
+    }
+    // The elements become the caller's.
+    std::vector<T*> release()
+    {
+        std::vector<T*> out;
+        out.reserve(elements_.size());
+        for (std::unique_ptr<T>& element : elements_)
+            out.push_back(element.release());
+        elements_.clear();
+        return out;
+    }
+
+private:
+    std::vector<std::unique_ptr<T>> elements_;
+};
+
+bool SamePosition(const ZtPoint& a, const ZtPoint& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// A triangle of a plain polygon stays only with a cross product of positive
+// length; a length that is not a number fails the test too.
+bool HasArea(const ZtPoint& a, const ZtPoint& b, const ZtPoint& c)
+{
+    ZtPoint u(b.x - a.x, b.y - a.y, b.z - a.z);
+    ZtPoint v(c.x - a.x, c.y - a.y, c.z - a.z);
+    ZtPoint n = ZtCrossProduct(u, v);
+    float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return length > 0.0f;
+}
+
+bool FanPolygons(const ZaBody& body, ZaTriangleBatch<ZaPolygon>& batch)
+{
+    const ZaElementPool<ZaPolygon>& pool = body.polygons();
+    for (int e = 0; e < pool.count(); ++e) {
+        const ZaPolygon* source = pool[e];
+        if (source == nullptr) continue;
+        const ZtDArray<ZaVertex>& c = source->vertices;
+        const int n = c.count();
+        if (n <= 3) {
+            if (!batch.add(new ZaPolygon(*source))) return false;
+            continue;
+        }
+        for (int i = 1; i <= n - 2; ++i) {
+            if (!HasArea(c[0], c[i], c[i + 1])) continue;
+            ZaPolygon* triangle = new ZaPolygon;
+            if (!batch.add(triangle)) return false;
+            triangle->bodyId = source->bodyId;
+            triangle->materialId = source->materialId;
+            ZtArray<ZaVertex> corners(3);
+            corners[0] = c[0];
+            corners[1] = c[i];
+            corners[2] = c[i + 1];
+            triangle->setVertices(corners);
+        }
+    }
+    return true;
+}
+
+bool FanTexturedPolygons(const ZaBody& body, ZaTriangleBatch<ZaTexturedPolygon>& batch)
+{
+    const ZaElementPool<ZaTexturedPolygon>& pool = body.texturedPolygons();
+    for (int e = 0; e < pool.count(); ++e) {
+        const ZaTexturedPolygon* source = pool[e];
+        if (source == nullptr) continue;
+        const ZtDArray<ZaVertex>& c = source->vertices;
+        const int n = c.count();
+        if (n <= 3) {
+            if (!batch.add(new ZaTexturedPolygon(*source))) return false;
+            continue;
+        }
+        for (int i = 1; i <= n - 2; ++i) {
+            if (SamePosition(c[0], c[i]) || SamePosition(c[0], c[i + 1]) ||
+                SamePosition(c[i], c[i + 1]))
+                continue;
+            ZaTexturedPolygon* triangle = new ZaTexturedPolygon;
+            if (!batch.add(triangle)) return false;
+            triangle->bodyId = source->bodyId;
+            triangle->materialId = source->materialId;
+            ZtArray<ZaVertex> corners(3);
+            corners[0] = c[0];
+            corners[1] = c[i];
+            corners[2] = c[i + 1];
+            triangle->setVertices(corners);
+            ZtArray<ZaTextureCoords> coords(3);
+            coords[0] = source->textureCoordsAt(0);
+            coords[1] = source->textureCoordsAt(i);
+            coords[2] = source->textureCoordsAt(i + 1);
+            triangle->setTextureCoords(coords);
+        }
+    }
+    return true;
+}
+
+bool FanFlexiblePolygons(const ZaBody& body, ZaTriangleBatch<ZaFlexiblePolygon>& batch)
+{
+    const ZaElementPool<ZaFlexiblePolygon>& pool = body.flexiblePolygons();
+    for (int e = 0; e < pool.count(); ++e) {
+        const ZaFlexiblePolygon* source = pool[e];
+        if (source == nullptr) continue;
+        const ZtDArray<ZaFlexibleVertex>& c = source->vertices;
+        const int n = c.count();
+        if (n <= 3) {
+            if (!batch.add(new ZaFlexiblePolygon(*source))) return false;
+            continue;
+        }
+        for (int i = 1; i <= n - 2; ++i) {
+            ZaFlexiblePolygon* triangle = new ZaFlexiblePolygon;
+            if (!batch.add(triangle)) return false;
+            triangle->bodyId = source->bodyId;
+            triangle->materialId = source->materialId;
+            triangle->otherBodyId = source->otherBodyId;
+            triangle->vertices.resize(3);
+            triangle->vertices[0] = c[0];
+            triangle->vertices[1] = c[i];
+            triangle->vertices[2] = c[i + 1];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ZaModel::triangulateBody(ZaBody& body)
+{
+    const ZtErrorRecord* mark = ztErrors.newest();
+    const int id = body.id();
+    if (id < 0 || id >= bodies.count() || bodies[id] != &body) return;
+
+    // Each kind is replaced only once all its triangles exist, so a failure
+    // leaves the body as it was for that kind and the kinds after it.
+    {
+        ZaTriangleBatch<ZaPolygon> batch(1000);
+        if (!FanPolygons(body, batch)) return;
+        removePolygons(id);
+        if (ErrorPostedSince(mark)) return;
+        std::vector<ZaPolygon*> triangles = batch.release();
+        polygons.insert(polygons.end(), triangles.begin(), triangles.end());
+        body.setPolygons(triangles);
+    }
+    {
+        ZaTriangleBatch<ZaTexturedPolygon> batch(500);
+        if (!FanTexturedPolygons(body, batch)) return;
+        removeTexturedPolygons(id);
+        if (ErrorPostedSince(mark)) return;
+        std::vector<ZaTexturedPolygon*> triangles = batch.release();
+        texturedPolygons.insert(texturedPolygons.end(), triangles.begin(), triangles.end());
+        body.setTexturedPolygons(triangles);
+    }
+    {
+        ZaTriangleBatch<ZaFlexiblePolygon> batch(500);
+        if (!FanFlexiblePolygons(body, batch)) return;
+        removeFlexiblePolygons(id);
+        if (ErrorPostedSince(mark)) return;
+        std::vector<ZaFlexiblePolygon*> triangles = batch.release();
+        flexiblePolygons.insert(flexiblePolygons.end(), triangles.begin(), triangles.end());
+        body.setFlexiblePolygons(triangles);
+    }
+}
+
+void ZaModel::triangulate()
+{
+    const ZtErrorRecord* mark = ztErrors.newest();
+    for (int i = 0; i < bodies.count(); ++i) {
+        if (bodies[i] == nullptr) continue;
+        triangulateBody(*bodies[i]);
+        if (ErrorPostedSince(mark)) return;
+    }
+}
+
+void ZaModel::addGeometry(int bodyId, int materialId, const Zt_GeoObj& object)
+{
+    if (bodyId < 0 || bodyId >= bodies.count() || bodies[bodyId] == nullptr) {
+        ZtPostError("Body id %d does not name a body of the model.", bodyId);
+        return;
+    }
+    // The world mesh data is a fresh copy; the object itself is not changed.
+    ZtArray<ZtTMeshData> records = const_cast<Zt_GeoObj&>(object).worldMeshData();
+    std::vector<std::unique_ptr<ZaTriangleMesh>> meshes;
+    meshes.reserve(std::size_t(records.count()));
+    for (int r = 0; r < records.count(); ++r) {
+        const ZtTMeshData& record = records[r];
+        ZaTriangleMesh* mesh = new ZaTriangleMesh;
+        if (!ZaCheckAllocation(mesh)) return;
+        meshes.emplace_back(mesh);
+        mesh->setBodyId(bodyId);
+        mesh->materialId = materialId;
+        mesh->vertices.resize(record.points.count());
+        for (int p = 0; p < record.points.count(); ++p)
+            mesh->vertices[p].setPosition(record.points[p]);
+        mesh->swapFlags = record.indices;
+    }
+    std::vector<ZaTriangleMesh*> given;
+    given.reserve(meshes.size());
+    for (const std::unique_ptr<ZaTriangleMesh>& mesh : meshes)
+        given.push_back(mesh.get());
+    addTriangleMeshes(bodyId, given);
+}
+
+ZaBody* ZaModel::addGeometryBody(int id, int parentId, const char* name,
+                                 const ZtCoordSystem& transform, int materialId,
+                                 const Zt_GeoObj& object)
+{
+    const ZtErrorRecord* mark = ztErrors.newest();
+    ZaBody* body = addBody(id, parentId, name, transform);
+    // A refused body is no body of this call: whatever holds the id stays.
+    if (body == nullptr) return nullptr;
+    if (!ErrorPostedSince(mark)) {
+        addGeometry(id, materialId, object);
+        if (!ErrorPostedSince(mark)) return body;
+        removeTriangleMeshes(id);
+    }
+    if (body->parent() != nullptr) body->parent()->removeChild(body);
+    bodies[id] = nullptr;
+    delete body;
+    return nullptr;
+}
+
+void ZaModel::collectVertices(ZtArray<ZaVertex*>& vertices)
+{
+    const int old = vertices.count();
+    const int total = vertexCount();
+    vertices.resize(total);
+    for (int i = old; i < total; ++i)
+        vertices[i] = nullptr;
+    int k = 0;
+    auto take = [&vertices, &k, total](ZtArray<ZaVertex>& own) {
+        for (int v = 0; v < own.count() && k < total; ++v)
+            vertices[k++] = &own[v];
+    };
+    for (ZaPolygon* p : polygons)
+        if (p != nullptr) take(p->vertices);
+    for (ZaTexturedPolygon* p : texturedPolygons)
+        if (p != nullptr) take(p->vertices);
+    for (ZaTriangleMesh* m : triangleMeshes)
+        if (m != nullptr) take(m->vertices);
+    for (ZaTexturedTriangleMesh* m : texturedTriangleMeshes)
+        if (m != nullptr) take(m->vertices);
+}

@@ -1,0 +1,54 @@
+#include "wavefront/ZaWFSkinFile.h"
+
+#include "foundation/ZtFile.h"
+#include "foundation/ZtPath.h"
+
+ZaWFSkinFile::~ZaWFSkinFile()
+{
+  library.clear();
+}
+
+bool ZaWFSkinFile::load(const char* path, bool skipNormals)
+{
+  read(path, skipNormals);
+  if (!ZtErrorPending()) loadMaterialLibrary(path, ztErrors);
+  return ZtErrorPending();
+}
+
+void ZaWFSkinFile::loadMaterialLibrary(const char* objPath, ZtError& chain)
+{
+  ZtStr dir = ZtDirName(objPath);
+  if (dir.isNull()) dir = ".";
+  readMaterialLibrary(dir, chain);
+}
+
+void ZaWFSkinFile::readMaterialLibrary(const ZtStr& objDir, ZtError& chain)
+{
+  library.clear();
+  library.baseDir = ZtStr();
+  ZtStr absDir = ZtAbsolutePath(objDir.isNull() || objDir.length() == 0 ? ZtStr(".") : objDir);
+
+  ZtStr path;
+  // An empty "mtllib" names no file either.
+  if (materialLib.isNull() || materialLib.length() == 0) {
+    path = ZaWFDefaultMaterialLibPath();
+    if (!ZtFileExists(path.cStr())) return;
+  } else {
+    ZtStr besideObj = ZtAbsolutePath(materialLib, absDir.cStr());
+    if (ZtFileExists(besideObj.cStr()))
+      path = besideObj;
+    else if (ZtFileExists(materialLib.cStr()))
+      path = materialLib;
+    else
+      path = besideObj;
+  }
+
+  library.read(path.cStr());
+  if (ZtErrorPending()) {
+    chain.postError("Unable to read material library '%s'.", path.cStr());
+    chain.newest()->setWarning();
+    library.clear();
+    return;
+  }
+  library.baseDir = absDir;
+}
