@@ -1,7 +1,9 @@
 #include "wavefront/ZaImportSkin.h"
 
 #include <cmath>
+#include <string>
 
+#include "foundation/ZtError.h"
 #include "model/ZaBody.h"
 #include "model/ZaModel.h"
 #include "modelfiles/ZaConvertModelData.h"
@@ -158,6 +160,24 @@ void ZaBodyToRootCoordSystem(ZtCoordSystem& result, ZaGenericBody* body)
     }
 }
 
+ZtStr ZaReplaceAffixes(const ZtStr& name, const ZtStr& oldPrefix, const ZtStr& newPrefix,
+                       const ZtStr& oldSuffix, const ZtStr& newSuffix)
+{
+    std::string result(name.cStr(), size_t(name.length()));
+    const std::string prefix(oldPrefix.cStr(), size_t(oldPrefix.length()));
+    const std::string suffix(oldSuffix.cStr(), size_t(oldSuffix.length()));
+    if (prefix.empty())
+        result = newPrefix.cStr() + result;
+    else if (result.compare(0, prefix.size(), prefix) == 0)
+        result = newPrefix.cStr() + result.substr(prefix.size());
+    if (suffix.empty())
+        result += newSuffix.cStr();
+    else if (result.size() >= suffix.size() &&
+             result.compare(result.size() - suffix.size(), suffix.size(), suffix) == 0)
+        result = result.substr(0, result.size() - suffix.size()) + newSuffix.cStr();
+    return ZtStr(result.c_str(), int(result.size()));
+}
+
 int ZaImportSkinElements(ZaModel& model, ZaSkinImportContext& context, ZaWFSkinFile& skin,
                          int bodyId, ZaWFGroup* group, bool localCoordinates,
                          ZtDArray<int>* elementMarks, ZtDArray<int>* surfaceMarks,
@@ -200,7 +220,13 @@ int ZaImportSkinElements(ZaModel& model, ZaSkinImportContext& context, ZaWFSkinF
 void ZaImportSkinBody(ZaModel& model, ZaModelData& modelData, int bodyId, ZaWFSkinFile& skin,
                       bool removeDuplicates, bool reportRemovals, float scale)
 {
-    ZaSkinImportContext context(ZaModelBodyName(model, bodyId), modelData);
+    ZtStr bodyName = ZaModelBodyName(model, bodyId);
+    // Records without a body name could not be written back.
+    if (bodyName.isNull()) {
+        ZtPostError("There is no body with the id %d to import the skin into.", bodyId);
+        return;
+    }
+    ZaSkinImportContext context(bodyName, modelData);
     ZaImportSkinElements(model, context, skin, bodyId, nullptr, false, nullptr, nullptr,
                          removeDuplicates, reportRemovals, scale);
     context.store();

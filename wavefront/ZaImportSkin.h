@@ -143,6 +143,11 @@ ZaMDGeometry* ZaAddBodyGeometry(const ZtStr& bodyName, ZaModelData& modelData);
 // The body's transform followed by those of all its ancestors.
 void ZaBodyToRootCoordSystem(ZtCoordSystem& result, ZaGenericBody* body);
 
+// The name with its prefix and suffix exchanged: an empty old affix adds the
+// new one, any other is replaced only where the name has it.
+ZtStr ZaReplaceAffixes(const ZtStr& name, const ZtStr& oldPrefix, const ZtStr& newPrefix,
+                       const ZtStr& oldSuffix, const ZtStr& newSuffix);
+
 template <class T>
 bool ZaContainsPointer(const std::vector<T*>& list, const void* item) {
   for (const T* entry : list)

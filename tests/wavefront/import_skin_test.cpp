@@ -233,4 +233,43 @@ TEST(SkinImportContextTest, StartsFromTheBodysGeometry)
     EXPECT_EQ(data.geometries[0]->materialGroups.count(), 2u);
 }
 
+TEST_F(ImportSkinTest, MissingBodyIsAnErrorAndAddsNothing)
+{
+    ZaModelData data;
+    AddBody(data, "head", 1);
+    ZaWFSkinFile skin;
+    ASSERT_FALSE(skin.load((kDir + "/more.obj").c_str(), false)) << Messages();
+    ZaImportSkin(data, 2, skin, true, false, 1.0f);
+    EXPECT_EQ(Messages(), "E:There is no body with the id 2 to import the skin into.\n");
+    EXPECT_EQ(data.vertices.count(), 0);
+    EXPECT_EQ(data.geometries.count(), 0);
+    EXPECT_EQ(data.materials.count(), 0);
+}
+
+TEST(ReplaceAffixesTest, PrefixesAndSuffixesExchanged)
+{
+    struct Case {
+        const char* name;
+        const char* oldPrefix;
+        const char* newPrefix;
+        const char* oldSuffix;
+        const char* newSuffix;
+        const char* result;
+    } cases[] = {
+        {"l_arm_geo", "l_", "L_", "_geo", "", "L_arm"},
+        {"arm_geo", "l_", "L_", "_geo", "_g", "arm_g"},
+        {"l_arm", "", "x_", "", "_y", "x_l_arm_y"},
+        {"l_arm", "l_", "", "arm", "leg", "leg"},
+        // A suffix longer than what is left of the name is not there.
+        {"ab", "", "", "abc", "x", "ab"},
+        {"", "", "p", "", "s", "ps"},
+        {"geo", "g", "", "geo", "x", "eo"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(
+            ZaReplaceAffixes(c.name, c.oldPrefix, c.newPrefix, c.oldSuffix, c.newSuffix).cStr(),
+            c.result)
+            << c.name;
+}
+
 }  // namespace
