@@ -7,7 +7,7 @@
 #include "model/ZaMatAttr.h"
 #include "model/ZaMaterial.h"
 #include "model/ZaModel.h"
-#include "modelfiles/ZaConvertModelData.h"
+#include "modelfiles/ZaConvertModel.h"
 #include "modelfiles/ZaModelData.h"
 #include "wavefront/ZaWFSkinFile.h"
 

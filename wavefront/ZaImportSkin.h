@@ -10,12 +10,16 @@
 // that grows with the mesh (positions, texture coordinates, the index lists
 // of each material group) is collected in growable buffers and handed over
 // to the model data once, by store(); lookups by OBJ vertex index, by (u, v)
-// and by material name go through maps, so an import is n log n in the size
+// and by material name go through maps, so an import grows linearly with the size
 // of the mesh. The context refers to the model data's records but owns none
 // of them.
 
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/ZtArray.h"
@@ -35,12 +39,21 @@ class ZaWFSkinFile;
 class ZaTextureKey {
  public:
   ZaTextureKey(float pu, float pv) : u(pu == 0.0f ? 0.0f : pu), v(pv == 0.0f ? 0.0f : pv) {}
-  bool operator<(const ZaTextureKey& other) const {
-    return u < other.u || (u == other.u && v < other.v);
-  }
+  bool operator==(const ZaTextureKey& other) const { return u == other.u && v == other.v; }
 
   float u;
   float v;
+};
+
+// Hashes the bit patterns, which equal keys share once the zeros are one.
+class ZaTextureKeyHash {
+ public:
+  size_t operator()(const ZaTextureKey& key) const {
+    uint32_t u, v;
+    std::memcpy(&u, &key.u, sizeof u);
+    std::memcpy(&v, &key.v, sizeof v);
+    return std::hash<uint64_t>()((uint64_t(u) << 32) | v);
+  }
 };
 
 // A material group of the geometry with the polygons gathered for it since
@@ -96,8 +109,8 @@ class ZaSkinImportContext {
   std::map<ZtStr, std::unique_ptr<ZaSkinImportGroup>> materialGroups;
   std::vector<ZtPoint> vertices;
   std::vector<ZaTextureCoords> textureCoords;
-  std::map<int, int> vertexNumbers;
-  std::map<ZaTextureKey, int> textureNumbers;
+  std::unordered_map<int, int> vertexNumbers;
+  std::unordered_map<ZaTextureKey, int, ZaTextureKeyHash> textureNumbers;
 };
 
 // What the face and surface imports need beside the context: whether
