@@ -7,6 +7,7 @@
 #include "model/ZaBody.h"
 #include "model/ZaModel.h"
 #include "modelfiles/ZaConvertModelData.h"
+#include "modelfiles/ZaModelDataReader.h"
 #include "wavefront/ZaImportFace.h"
 #include "wavefront/ZaImportMaterial.h"
 #include "wavefront/ZaImportSurface.h"
@@ -239,4 +240,12 @@ void ZaImportSkin(ZaModelData& modelData, int bodyId, ZaWFSkinFile& skin, bool r
     ZaModel model;
     ZaConvertModelDataBodies(modelData, model);
     ZaImportSkinBody(model, modelData, bodyId, skin, removeDuplicates, reportRemovals, scale);
+}
+
+bool ZaIsModelDataFile(const ZtStr& path) {
+  ZtError saved(ztErrors);
+  ztErrors.clear();
+  const bool isModelData = !path.isNull() && ZaModelDataFileVersion(path.cStr(), nullptr);
+  ztErrors = saved;
+  return isModelData;
 }

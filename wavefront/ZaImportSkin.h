@@ -129,6 +129,10 @@ class ZaSkinCoordState {
   ZtCoordSystem coordSystem;
 };
 
+// Whether the file is a text model-data file rather than an OBJ file. The
+// probe leaves the error chain as it found it: whatever it posts is dropped.
+bool ZaIsModelDataFile(const ZtStr& path);
+
 // Imports the skin into the body of that id of the model data, through a
 // temporary runtime model set up from the model data's bodies and materials.
 void ZaImportSkin(ZaModelData& modelData, int bodyId, ZaWFSkinFile& skin, bool removeDuplicates,
