@@ -316,3 +316,14 @@ void ZaWFReadPointList(std::istream& in, int base, ZtDArray<int>& points)
         points[i] = v < 0 ? v + base + 1 : v;
     }
 }
+
+bool ZaWFReadRange(std::istream& in, float& value, const char* message)
+{
+    double d = 0;
+    if (!ZaWFReadDouble(in, d)) {
+        ZtPostError("%s", message);
+        return false;
+    }
+    value = float(d);
+    return true;
+}

@@ -82,6 +82,10 @@ bool ZaWFReadMaterialName(std::istream& in, ZtStr& name);
 bool ZaWFReadDouble(std::istream& in, double& value);
 bool ZaWFReadInt(std::istream& in, int& value);
 
+// A number read as a double and kept as a float; without one, the message
+// is posted and value is left as it was.
+bool ZaWFReadRange(std::istream& in, float& value, const char* message);
+
 // The stream's get, peek and unget on the buffer directly: the same results
 // and states, without building a sentry for every character.
 inline int ZaWFGetChar(std::istream& in)
