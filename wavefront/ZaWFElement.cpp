@@ -157,16 +157,8 @@ bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
             }
             continue;
         }
-        if (c == '\\') {
-            if (ZaWFJoinsNextLine(in))
-                continue;
-            ZtPostError("Illegal character '\\' encountered in element entry.");
+        if (!ZaWFPassesBetweenEntries(in, c, " in element entry"))
             return false;
-        }
-        if (IsSpace(c))
-            continue;
-        ZtPostError("Illegal character '%c' encountered in element entry.", char(c));
-        return false;
     }
 }
 

@@ -42,16 +42,8 @@ bool ReadValueList(std::istream& in, ReadNumber read)
             }
             continue;
         }
-        if (c == '\\') {
-            if (ZaWFJoinsNextLine(in))
-                continue;
-            ZtPostError("Illegal character '\\' encountered.");
+        if (!ZaWFPassesBetweenEntries(in, c, ""))
             return false;
-        }
-        if (IsSpace(c))
-            continue;
-        ZtPostError("Illegal character '%c' encountered.", char(c));
-        return false;
     }
 }
 
@@ -326,4 +318,12 @@ bool ZaWFReadRange(std::istream& in, float& value, const char* message)
     }
     value = float(d);
     return true;
+}
+
+bool ZaWFPassesBetweenEntries(std::istream& in, int c, const char* where)
+{
+    if (c == '\\' ? ZaWFJoinsNextLine(in) : IsSpace(c))
+        return true;
+    ZtPostError("Illegal character '%c' encountered%s.", char(c), where);
+    return false;
 }
