@@ -27,6 +27,7 @@ struct ChildResult {
     std::string err;
     int exitCode = -1;  // -1 when it did not exit
     int signal = 0;     // the signal that ended it; 0 when it exited
+    int status = -1;    // the status waitpid gave; -1 when it was not started
     pid_t pid = 0;
     bool started = false;  // false when the program could not be run at all
 };
@@ -106,6 +107,8 @@ inline ChildResult RunChild(const std::vector<std::string>& args, const ChildOpt
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
+            if (result.started)
+                result.status = status;
             if (result.started && WIFEXITED(status))
                 result.exitCode = WEXITSTATUS(status);
             if (result.started && WIFSIGNALED(status))
