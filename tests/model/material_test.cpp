@@ -21,6 +21,7 @@
 #include "model/ZaMaterial.h"
 #include "model/ZaTexture.h"
 #include "model/ZaTextureCoords.h"
+#include "tests/support/FailingStream.h"
 
 namespace {
 
@@ -61,26 +62,6 @@ bool ReadRecord(ZaMaterial& m, const std::string& text, float version = 1.3f)
     m.version = version;
     return m.read(in);
 }
-
-// Accepts a fixed number of characters, then fails every write.
-class LimitedBuf : public std::streambuf
-{
-public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        if (text.size() >= limit_) return traits_type::eof();
-        text.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-
-private:
-    size_t limit_;
-};
 
 class MaterialTest : public ::testing::Test
 {

@@ -21,6 +21,7 @@
 #include "foundation/ZtError.h"
 #include "model/ZaVertex.h"
 #include "model/ZaVertexEffect.h"
+#include "tests/support/FailingStream.h"
 
 namespace {
 
@@ -41,25 +42,6 @@ std::string Written(const ZaVertex& v)
     EXPECT_TRUE(v.write(out));
     return out.str();
 }
-
-class LimitedBuf : public std::streambuf
-{
-public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        if (text.size() >= limit_) return traits_type::eof();
-        text.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-
-private:
-    size_t limit_;
-};
 
 ZaVertexMorphL1V2Effect* Morph()
 {

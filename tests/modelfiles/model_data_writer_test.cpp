@@ -25,6 +25,7 @@
 #include "foundation/ZtFStream.h"
 #include "modelfiles/ZaModelDataCache.h"
 #include "modelfiles/ZaModelDataWriter.h"
+#include "tests/support/FailingStream.h"
 
 namespace {
 
@@ -365,25 +366,6 @@ TEST(ModelDataWriterDataDirTest, ChildWithADataDirectoryPasses)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's output above tells what differs";
 }
-
-// Takes bytes until its limit, then refuses every further byte.
-class LimitedBuf : public std::streambuf {
-  public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-  protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        if (text.size() >= limit_) return traits_type::eof();
-        text.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-
-  private:
-    size_t limit_;
-};
 
 TEST(ModelDataWriterTest, AStreamThatFailsLeavesTheReasonUnderEachSection)
 {

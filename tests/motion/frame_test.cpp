@@ -25,6 +25,7 @@
 #include "foundation/ZtTagValueList.h"
 #include "foundation/ZtTimecode.h"
 #include "motion/ZaFrame.h"
+#include "tests/support/FailingStream.h"
 
 namespace {
 
@@ -98,27 +99,6 @@ std::uint32_t Bits(float v)
     std::memcpy(&b, &v, 4);
     return b;
 }
-
-// Accepts a given number of characters, then fails every write.
-class LimitedBuf : public std::streambuf {
-public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        if (text.size() >= limit_)
-            return traits_type::eof();
-        text += traits_type::to_char_type(c);
-        return c;
-    }
-
-private:
-    size_t limit_;
-};
 
 // ---------------------------------------------------------------------------
 // Construction, copies, comparison

@@ -14,6 +14,7 @@
 
 #include "foundation/ZtError.h"
 #include "motion/ZaVar.h"
+#include "tests/support/FailingStream.h"
 
 namespace {
 
@@ -29,27 +30,6 @@ std::vector<std::string> TakeMessages()
 }
 
 using Messages = std::vector<std::string>;
-
-// Accepts a given number of characters, then fails every write.
-class LimitedBuf : public std::streambuf {
-public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        if (text.size() >= limit_)
-            return traits_type::eof();
-        text += traits_type::to_char_type(c);
-        return c;
-    }
-
-private:
-    size_t limit_;
-};
 
 TEST(VarTest, ValueLineText)
 {
