@@ -12,14 +12,13 @@
 
 #include "foundation/ZtError.h"
 #include "model/ZaBodyObj.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/body/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FixtureText(std::string("body/") + name);
 }
 
 std::string NewestError()

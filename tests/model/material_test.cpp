@@ -22,16 +22,14 @@
 #include "model/ZaTexture.h"
 #include "model/ZaTextureCoords.h"
 #include "tests/support/FailingStream.h"
+#include "tests/support/Written.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/material/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return FixtureText(std::string("material/") + name);
 }
 
 // The texts on the chain, newest first; the chain is emptied.
@@ -42,13 +40,6 @@ std::vector<std::string> TakeMessages()
         texts.push_back(r->text().cStr());
     ztErrors.clear();
     return texts;
-}
-
-std::string Written(const ZaMaterial& m)
-{
-    std::ostringstream out;
-    EXPECT_TRUE(m.write(out));
-    return out.str();
 }
 
 // Reads an 'M' record whose letter is given; the letter is consumed first,

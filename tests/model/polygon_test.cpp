@@ -15,6 +15,7 @@
 
 #include "foundation/ZtError.h"
 #include "model/ZaPolygon.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ std::vector<std::string> TakeMessages()
 
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/poly/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return FixtureText(std::string("poly/") + name);
 }
 
 ZtArray<ZaVertex> Vertices(const std::vector<ZtPoint>& points)

@@ -26,15 +26,13 @@
 #include "modelfiles/ZaModelDataCache.h"
 #include "modelfiles/ZaModelDataWriter.h"
 #include "tests/support/FailingStream.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
 std::string ReadFixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/writer/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWhole(std::string(MORLOX_TEST_DATA) + "/writer/" + name);
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -504,14 +502,6 @@ class TempDir {
     std::string path;
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -529,7 +519,7 @@ TEST(ModelDataWriterFileTest, FileHoldsTheTextAndRefreshesTheCurrentCache)
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
     ZaModelDataCache::setCurrent(nullptr);
     EXPECT_FALSE(ztErrors.hasRecords());
-    EXPECT_TRUE(SameText(ReadFixture("full.mdl"), ReadFile(path)));
+    EXPECT_TRUE(SameText(ReadFixture("full.mdl"), ReadWhole(path)));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"model.mdl"});
     ZaModelData* cached = cache.find(path.c_str());
     ASSERT_NE(cached, nullptr);
@@ -543,7 +533,7 @@ TEST(ModelDataWriterFileTest, CompressedByTheNameEnding)
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
     EXPECT_FALSE(ztErrors.hasRecords());
-    std::string raw = ReadFile(path);
+    std::string raw = ReadWhole(path);
     ASSERT_GE(raw.size(), 2u);
     EXPECT_EQ((unsigned char)raw[0], 0x1f);
     EXPECT_EQ((unsigned char)raw[1], 0x8b);
@@ -565,7 +555,7 @@ TEST(ModelDataWriterFileTest, FailuresLeaveTheOldFileInPlace)
     ZtPostError("Earlier failure.");
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Earlier failure.", "Unable to open '" + path + "'."}));
-    EXPECT_EQ(ReadFile(path), "old content\n");
+    EXPECT_EQ(ReadWhole(path), "old content\n");
 
     // A section that fails half way: the partial text never replaces the file.
     ZaModelData md = MakeFullModel();
@@ -573,14 +563,14 @@ TEST(ModelDataWriterFileTest, FailuresLeaveTheOldFileInPlace)
     ZaWriteModelDataFile(md, path.c_str());
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
                                                       "Unable to write '" + path + "'."}));
-    EXPECT_EQ(ReadFile(path), "old content\n");
+    EXPECT_EQ(ReadWhole(path), "old content\n");
 
     std::string gz = dir.File("model.gz");
     WriteFile(gz, "old content\n");
     ZaWriteModelDataFile(md, gz.c_str());
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
                                                       "Unable to write '" + gz + "'."}));
-    EXPECT_EQ(ReadFile(gz), "old content\n");
+    EXPECT_EQ(ReadWhole(gz), "old content\n");
     std::vector<std::string> entries = dir.Entries();
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"model.gz", "model.mdl"}));
@@ -599,7 +589,7 @@ TEST(ModelDataWriterCompressorTest, AFailedCompressorKeepsTheOldFile)
     std::vector<std::string> errors = TakeErrors();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "Unable to write '" + path + "'.");
-    EXPECT_EQ(ReadFile(path), "old content\n");
+    EXPECT_EQ(ReadWhole(path), "old content\n");
 }
 
 TEST(ModelDataWriterCompressorTest, ChildWithAFailingCompressorPasses)

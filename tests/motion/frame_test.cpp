@@ -26,6 +26,7 @@
 #include "foundation/ZtTimecode.h"
 #include "motion/ZaFrame.h"
 #include "tests/support/FailingStream.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ Messages TakeMessages()
 
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return FixtureText(name);
 }
 
 unsigned Packed(int h, int m, int s, int f, int rate = 0)
