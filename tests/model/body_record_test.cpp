@@ -12,6 +12,7 @@
 
 #include "foundation/ZtError.h"
 #include "model/ZaBodyObj.h"
+#include "tests/support/ErrorTexts.h"
 #include "tests/support/FileText.h"
 
 namespace {
@@ -19,11 +20,6 @@ namespace {
 std::string Fixture(const char* name)
 {
     return FixtureText(std::string("body/") + name);
-}
-
-std::string NewestError()
-{
-    return ztErrors.errorPending() ? std::string(ztErrors.newest()->text().cStr()) : std::string();
 }
 
 // The text after the record's letter line, as the object-stream reader

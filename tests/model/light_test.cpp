@@ -16,8 +16,8 @@
 #include "foundation/ZtError.h"
 #include "model/ZaLight.h"
 #include "model/ZaLightingModel.h"
-#include "tests/support/Written.h"
 #include "tests/support/FileText.h"
+#include "tests/support/Written.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "foundation/ZtError.h"
 #include "model/ZaFlexiblePolygon.h"
 #include "model/ZaMuscle.h"
-#include "tests/support/Written.h"
 #include "tests/support/FileText.h"
+#include "tests/support/Written.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "foundation/ZtError.h"
 #include "model/ZaTriangleMesh.h"
-#include "tests/support/Written.h"
 #include "tests/support/FileText.h"
+#include "tests/support/Written.h"
 
 namespace {
 

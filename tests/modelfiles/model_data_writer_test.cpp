@@ -25,6 +25,7 @@
 #include "foundation/ZtFStream.h"
 #include "modelfiles/ZaModelDataCache.h"
 #include "modelfiles/ZaModelDataWriter.h"
+#include "tests/support/ErrorTexts.h"
 #include "tests/support/FailingStream.h"
 #include "tests/support/FileText.h"
 
@@ -56,15 +57,6 @@ testing::AssertionResult SameText(const std::string& expected, const std::string
                                        << "\n  written:  " << (i < a.size() ? "\"" + a[i] + "\"" : "(end)")
                                        << "\nwritten text:\n"
                                        << actual;
-}
-
-// The texts of the process-wide chain, oldest first; the chain is emptied.
-std::vector<std::string> TakeErrors()
-{
-    std::vector<std::string> texts;
-    for (const ZtErrorRecord* r = ztErrors.newest(); r; r = r->next()) texts.insert(texts.begin(), r->text().cStr());
-    ztErrors.clear();
-    return texts;
 }
 
 ZaMDBody MakeBody(const char* name, const char* parent, int id)
@@ -405,7 +397,7 @@ TEST(ModelDataWriterTest, AStreamThatFailsLeavesTheReasonUnderEachSection)
         LimitedBuf buffer(at + 2);
         std::ostream out(&buffer);
         ZaWriteModelData(MakeFullModel(), out);
-        EXPECT_EQ(TakeErrors(), c.errors) << c.marker;
+        EXPECT_EQ(TakeTextsOldestFirst(), c.errors) << c.marker;
         EXPECT_EQ(buffer.text, full.substr(0, at + 2)) << c.marker;
     }
 }
@@ -460,7 +452,7 @@ TEST(ModelDataWriterTest, ANameThatIsNullOrBreaksTheLineFailsItsSection)
         ztErrors.clear();
         std::ostringstream out;
         ZaWriteModelData(md, out);
-        EXPECT_EQ(TakeErrors(), c.errors) << c.what;
+        EXPECT_EQ(TakeTextsOldestFirst(), c.errors) << c.what;
     }
 }
 
@@ -554,21 +546,21 @@ TEST(ModelDataWriterFileTest, FailuresLeaveTheOldFileInPlace)
     ztErrors.clear();
     ZtPostError("Earlier failure.");
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Earlier failure.", "Unable to open '" + path + "'."}));
+    EXPECT_EQ(TakeTextsOldestFirst(), (std::vector<std::string>{"Earlier failure.", "Unable to open '" + path + "'."}));
     EXPECT_EQ(ReadWhole(path), "old content\n");
 
     // A section that fails half way: the partial text never replaces the file.
     ZaModelData md = MakeFullModel();
     md.geometries[0]->body.release();
     ZaWriteModelDataFile(md, path.c_str());
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
+    EXPECT_EQ(TakeTextsOldestFirst(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
                                                       "Unable to write '" + path + "'."}));
     EXPECT_EQ(ReadWhole(path), "old content\n");
 
     std::string gz = dir.File("model.gz");
     WriteFile(gz, "old content\n");
     ZaWriteModelDataFile(md, gz.c_str());
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
+    EXPECT_EQ(TakeTextsOldestFirst(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
                                                       "Unable to write '" + gz + "'."}));
     EXPECT_EQ(ReadWhole(gz), "old content\n");
     std::vector<std::string> entries = dir.Entries();
@@ -586,7 +578,7 @@ TEST(ModelDataWriterCompressorTest, AFailedCompressorKeepsTheOldFile)
     WriteFile(path, "old content\n");
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
-    std::vector<std::string> errors = TakeErrors();
+    std::vector<std::string> errors = TakeTextsOldestFirst();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "Unable to write '" + path + "'.");
     EXPECT_EQ(ReadWhole(path), "old content\n");
@@ -620,7 +612,7 @@ TEST(ModelDataWriterFileTest, AFileThatCannotBeCreatedIsNamedOnTop)
     std::string path = dir.File("missing/model.mdl");
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
-    std::vector<std::string> errors = TakeErrors();
+    std::vector<std::string> errors = TakeTextsOldestFirst();
     ASSERT_GE(errors.size(), 2u);
     EXPECT_NE(errors.front().find(dir.File("missing")), std::string::npos) << errors.front();
     EXPECT_EQ(errors.back(), "Unable to open '" + path + "'.");
@@ -632,7 +624,7 @@ TEST(ModelDataWriterFileTest, AFullDeviceIsReportedAsAFailedWrite)
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), "/dev/full");
-    std::vector<std::string> errors = TakeErrors();
+    std::vector<std::string> errors = TakeTextsOldestFirst();
     ASSERT_GE(errors.size(), 2u);
     EXPECT_EQ(errors.back(), "Unable to write '/dev/full'.");
 }
