@@ -8,6 +8,7 @@
 
 #include "foundation/ZtEnv.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -40,25 +41,6 @@ ChildResult RunProbe(const std::vector<std::string>& args, const std::vector<std
     options.cwd = cwd;
     return RunChild(argv, options);
 }
-
-class TempDir {
-  public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/zt_env_testXXXXXX";
-        path_ = mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 void WriteFile(const std::string& path, const std::string& text, mode_t mode)
 {

@@ -32,6 +32,7 @@
 
 #include "foundation/ZtError.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -96,19 +97,14 @@ class FStreamTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zt_fstreamXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(temp.path().empty());
         ztErrors.clear();
     }
-    void TearDown() override
-    {
-        fs::remove_all(dir);
-        ztErrors.clear();
-    }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
+    void TearDown() override { ztErrors.clear(); }
+    std::string path(const std::string& name) const { return temp / name; }
 
-    std::string dir;
+    TempDir temp;
+    const std::string& dir = temp.path();
 };
 
 // The state of a pipe while its stream is open: a FIFO of mode 0600 named
@@ -516,10 +512,9 @@ TEST_F(FStreamTest, AStreamCanBeOpenedAgainAfterItsClose)
 
 TEST(FStreamInstances, CountersAreSeparateAndStartAtZero)
 {
-    char pattern[] = "/tmp/zt_fs_instXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    ChildResult r = RunProgram({Probe(), "instances", pattern});
-    fs::remove_all(pattern);
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    ChildResult r = RunProgram({Probe(), "instances", dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string pid = std::to_string(r.pid);
     EXPECT_EQ(r.out, "compofstream0." + pid + " compofstream1." + pid + " compifstream0." + pid + " a\n");

@@ -28,6 +28,7 @@
 #include "tests/support/ErrorTexts.h"
 #include "tests/support/FailingStream.h"
 #include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -465,35 +466,6 @@ TEST(ModelDataWriterTest, WritingLeavesTheModelDataAsItWas)
     EXPECT_EQ(md.geometries[0]->materialGroups.count(), 2u);
 }
 
-// A fresh directory for the files of one test, removed with what it holds.
-class TempDir {
-  public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/mdwriterXXXXXX";
-        path = mkdtemp(pattern) ? pattern : "";
-    }
-    ~TempDir()
-    {
-        for (const std::string& name : Entries()) std::remove((path + "/" + name).c_str());
-        rmdir(path.c_str());
-    }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(path.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                std::string name = entry->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
-    std::string File(const char* name) const { return path + "/" + name; }
-    std::string path;
-};
-
 void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -503,7 +475,7 @@ void WriteFile(const std::string& path, const std::string& text)
 TEST(ModelDataWriterFileTest, FileHoldsTheTextAndRefreshesTheCurrentCache)
 {
     TempDir dir;
-    std::string path = dir.File("model.mdl");
+    std::string path = dir / "model.mdl";
     WriteFile(path, "old content\n");
     ZaDefaultModelDataCache cache;
     ZaModelDataCache::setCurrent(&cache);
@@ -521,7 +493,7 @@ TEST(ModelDataWriterFileTest, FileHoldsTheTextAndRefreshesTheCurrentCache)
 TEST(ModelDataWriterFileTest, CompressedByTheNameEnding)
 {
     TempDir dir;
-    std::string path = dir.File("model.mdl.gz");
+    std::string path = dir / "model.mdl.gz";
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
     EXPECT_FALSE(ztErrors.hasRecords());
@@ -539,7 +511,7 @@ TEST(ModelDataWriterFileTest, CompressedByTheNameEnding)
 TEST(ModelDataWriterFileTest, FailuresLeaveTheOldFileInPlace)
 {
     TempDir dir;
-    std::string path = dir.File("model.mdl");
+    std::string path = dir / "model.mdl";
     WriteFile(path, "old content\n");
 
     // An older error: nothing is opened.
@@ -557,7 +529,7 @@ TEST(ModelDataWriterFileTest, FailuresLeaveTheOldFileInPlace)
                                                       "Unable to write '" + path + "'."}));
     EXPECT_EQ(ReadWhole(path), "old content\n");
 
-    std::string gz = dir.File("model.gz");
+    std::string gz = dir / "model.gz";
     WriteFile(gz, "old content\n");
     ZaWriteModelDataFile(md, gz.c_str());
     EXPECT_EQ(TakeTextsOldestFirst(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
@@ -588,14 +560,14 @@ TEST(ModelDataWriterCompressorTest, ChildWithAFailingCompressorPasses)
 {
     if (std::getenv("MORLOX_MD_GZIP_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
     TempDir dir;
-    std::string script = dir.File("gzip");
+    std::string script = dir / "gzip";
     WriteFile(script, "#!/bin/sh\ncat >/dev/null\nexit 1\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     char self[] = "/proc/self/exe";
     char filter[] = "--gtest_filter=ModelDataWriterCompressorTest.AFailedCompressorKeepsTheOldFile";
     char* argv[] = {self, filter, nullptr};
-    std::string child = "MORLOX_MD_GZIP_CHILD=" + dir.path;
-    std::string path = "PATH=" + dir.path + ":/usr/bin:/bin";
+    std::string child = "MORLOX_MD_GZIP_CHILD=" + dir.path();
+    std::string path = "PATH=" + dir.path() + ":/usr/bin:/bin";
     char lang[] = "LANG=C";
     char* envp[] = {child.data(), path.data(), lang, nullptr};
     pid_t pid = 0;
@@ -609,12 +581,12 @@ TEST(ModelDataWriterCompressorTest, ChildWithAFailingCompressorPasses)
 TEST(ModelDataWriterFileTest, AFileThatCannotBeCreatedIsNamedOnTop)
 {
     TempDir dir;
-    std::string path = dir.File("missing/model.mdl");
+    std::string path = dir / "missing/model.mdl";
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
     std::vector<std::string> errors = TakeTextsOldestFirst();
     ASSERT_GE(errors.size(), 2u);
-    EXPECT_NE(errors.front().find(dir.File("missing")), std::string::npos) << errors.front();
+    EXPECT_NE(errors.front().find(dir / "missing"), std::string::npos) << errors.front();
     EXPECT_EQ(errors.back(), "Unable to open '" + path + "'.");
     EXPECT_TRUE(dir.Entries().empty());
 }
