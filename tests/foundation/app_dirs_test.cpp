@@ -8,6 +8,7 @@
 
 #include "foundation/ZtAppDirs.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MapEnv.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,18 +27,6 @@
 #include <vector>
 
 namespace {
-
-class MapEnv : public ZtAbstractEnv {
-  public:
-    char* get(const char* name) const override
-    {
-        auto it = values.find(name);
-        return it == values.end() ? nullptr : strdup(it->second.c_str());
-    }
-    void set(const char* name, const char* value) override { values[name] = value; }
-
-    std::map<std::string, std::string> values;
-};
 
 // comp_dirs_probe with exactly the given environment; its standard output,
 // or a failure. Gives up after 60 s.

@@ -8,6 +8,7 @@
 
 #include "foundation/ZtFinders.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MapEnv.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -31,18 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class MapEnv : public ZtAbstractEnv {
-  public:
-    char* get(const char* name) const override
-    {
-        auto it = values.find(name);
-        return it == values.end() ? nullptr : strdup(it->second.c_str());
-    }
-    void set(const char* name, const char* value) override { values[name] = value; }
-
-    std::map<std::string, std::string> values;
-};
 
 struct Record {
     ZtStr vardo, orv, dataDefault, base, defaultBase;
