@@ -339,23 +339,30 @@ TEST(ModelDataWriterDataDirTest, FileNamesUnderTheDataDirectoryUseItsVariable)
                          nested.str()));
 }
 
-TEST(ModelDataWriterDataDirTest, ChildWithADataDirectoryPasses)
+// Runs one test of this program again in a child with exactly the given
+// environment; the child's own output, above, tells what differs.
+void ExpectPassesInChild(const char* test, std::vector<std::string> env)
 {
-    if (std::getenv("MORLOX_MD_DATA_DIR_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
     char self[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=ModelDataWriterDataDirTest.FileNamesUnderTheDataDirectoryUseItsVariable";
-    char* argv[] = {self, filter, nullptr};
-    std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    char child[] = "MORLOX_MD_DATA_DIR_CHILD=1";
-    char dataDir[] = "VARDO_DATA_DIR=/data/dir/";
-    char lang[] = "LANG=C";
-    char* envp[] = {child, dataDir, lang, path.data(), nullptr};
+    std::string filter = std::string("--gtest_filter=") + test;
+    char* argv[] = {self, filter.data(), nullptr};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp), 0);
+    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's output above tells what differs";
+}
+
+TEST(ModelDataWriterDataDirTest, ChildWithADataDirectoryPasses)
+{
+    if (std::getenv("MORLOX_MD_DATA_DIR_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
+    std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    ExpectPassesInChild("ModelDataWriterDataDirTest.FileNamesUnderTheDataDirectoryUseItsVariable",
+                        {"MORLOX_MD_DATA_DIR_CHILD=1", "VARDO_DATA_DIR=/data/dir/", "LANG=C", path});
 }
 
 TEST(ModelDataWriterTest, AStreamThatFailsLeavesTheReasonUnderEachSection)
@@ -563,19 +570,8 @@ TEST(ModelDataWriterCompressorTest, ChildWithAFailingCompressorPasses)
     std::string script = dir / "gzip";
     WriteFile(script, "#!/bin/sh\ncat >/dev/null\nexit 1\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    char self[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=ModelDataWriterCompressorTest.AFailedCompressorKeepsTheOldFile";
-    char* argv[] = {self, filter, nullptr};
-    std::string child = "MORLOX_MD_GZIP_CHILD=" + dir.path();
-    std::string path = "PATH=" + dir.path() + ":/usr/bin:/bin";
-    char lang[] = "LANG=C";
-    char* envp[] = {child.data(), path.data(), lang, nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's output above tells what differs";
+    ExpectPassesInChild("ModelDataWriterCompressorTest.AFailedCompressorKeepsTheOldFile",
+                        {"MORLOX_MD_GZIP_CHILD=" + dir.path(), "PATH=" + dir.path() + ":/usr/bin:/bin", "LANG=C"});
 }
 
 TEST(ModelDataWriterFileTest, AFileThatCannotBeCreatedIsNamedOnTop)
