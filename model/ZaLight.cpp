@@ -145,38 +145,23 @@ bool ZaLight::read(std::istream& in)
         float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         switch (code) {
         case ZaLightDiffuseAttr::kCode:
-            if (!ZaReadLightValues(in, v, 3)) {
-                ZtPostError("Unable to read light color attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 3, "Unable to read light color attribute.")) return false;
             attributes.append(new ZaLightDiffuseAttr(v[0], v[1], v[2]));
             break;
         case ZaLightAmbientAttr::kCode:
-            if (!ZaReadLightValues(in, v, 3)) {
-                ZtPostError("Unable to read light ambient attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 3, "Unable to read light ambient attribute.")) return false;
             attributes.append(new ZaLightAmbientAttr(v[0], v[1], v[2]));
             break;
         case ZaLightPosAttr::kCode:
-            if (!ZaReadLightValues(in, v, 4)) {
-                ZtPostError("Unable to read light position attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 4, "Unable to read light position attribute.")) return false;
             attributes.append(new ZaLightPosAttr(v[0], v[1], v[2], v[3]));
             break;
         case ZaLightSpotDirectionAttr::kCode:
-            if (!ZaReadLightValues(in, v, 3)) {
-                ZtPostError("Unable to read light spot direction attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 3, "Unable to read light spot direction attribute.")) return false;
             attributes.append(new ZaLightSpotDirectionAttr(v[0], v[1], v[2]));
             break;
         case ZaLightSpotLightAttr::kCode: {
-            if (!ZaReadLightValues(in, v, 2)) {
-                ZtPostError("Unable to read light spot light attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 2, "Unable to read light spot light attribute.")) return false;
             float exponent = v[0];
             if (exponent < 0.0f || exponent > 128.0f) {
                 float used = exponent < 0.0f ? 0.0f : 128.0f;

@@ -131,11 +131,14 @@ void ZaWriteLightValues(std::ostream& out, int code, const float* values, int co
     out.flush();
 }
 
-bool ZaReadLightValues(std::istream& in, float* values, int count)
+bool ZaReadLightValues(std::istream& in, float* values, int count, const char* failure)
 {
     for (int i = 0; i < count; ++i) {
         double d = 0.0;
-        if (!(in >> d)) return false;
+        if (!(in >> d)) {
+            ZtPostError("%s", failure);
+            return false;
+        }
         values[i] = static_cast<float>(d);
     }
     return true;

@@ -63,8 +63,9 @@ void ZaCopyLightAttrs(const ZtList<Za_LightAttr*>& from, ZtList<Za_LightAttr*>& 
 bool ZaWriteLightHeader(std::ostream& out, const char* tag, int id, bool on, const char* failure);
 bool ZaReadLightHeader(std::istream& in, int& id, bool& on, const char* idFailure, const char* statusFailure);
 void ZaWriteLightValues(std::ostream& out, int code, const float* values, int count);
-// Reads count numbers as doubles into floats.
-bool ZaReadLightValues(std::istream& in, float* values, int count);
+// Reads count numbers as doubles into floats; without them, failure is
+// posted and the result is false.
+bool ZaReadLightValues(std::istream& in, float* values, int count, const char* failure);
 
 class Za_LightRGBAttr : public Za_LightAttr, public ZtFColor
 {

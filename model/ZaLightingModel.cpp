@@ -77,24 +77,15 @@ bool ZaLightingModel::read(std::istream& in)
         float v[3] = {0.0f, 0.0f, 0.0f};
         switch (code) {
         case ZaLightLocalViewerAttr::kCode:
-            if (!ZaReadLightValues(in, v, 1)) {
-                ZtPostError("Unable to read lighting model local viewer attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 1, "Unable to read lighting model local viewer attribute.")) return false;
             attributes.append(new ZaLightLocalViewerAttr(v[0]));
             break;
         case ZaLightAttenuationAttr::kCode:
-            if (!ZaReadLightValues(in, v, 2)) {
-                ZtPostError("Unable to read lighting model attenuation attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 2, "Unable to read lighting model attenuation attribute.")) return false;
             attributes.append(new ZaLightAttenuationAttr(v[0], v[1], 0.0f));
             break;
         case ZaLightAmbientAttr::kCode:
-            if (!ZaReadLightValues(in, v, 3)) {
-                ZtPostError("Unable to read lighting model ambient attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 3, "Unable to read lighting model ambient attribute.")) return false;
             attributes.append(new ZaLightAmbientAttr(v[0], v[1], v[2]));
             break;
         default:
