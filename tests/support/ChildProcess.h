@@ -98,15 +98,19 @@ inline ChildResult RunChild(const std::vector<std::string>& args, const ChildOpt
             result.started = n == 0;
             int status = 0;
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-            while (waitpid(result.pid, &status, WNOHANG) == 0) {
+            pid_t waited = 0;
+            while ((waited = waitpid(result.pid, &status, WNOHANG)) == 0) {
                 if (std::chrono::steady_clock::now() > deadline) {
                     kill(result.pid, SIGKILL);
-                    waitpid(result.pid, &status, 0);
+                    waited = waitpid(result.pid, &status, 0);
                     ADD_FAILURE() << args[0] << " did not end within " << options.timeoutSeconds << " s";
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
+            EXPECT_EQ(waited, result.pid) << "waiting for " << args[0];
+            if (waited != result.pid)
+                result.started = false;
             if (result.started)
                 result.status = status;
             if (result.started && WIFEXITED(status))
