@@ -99,8 +99,9 @@ public:
     ZaModel& operator=(const ZaModel& other);
 
     // Stores a copy of the body at the slot of its id, linked under the body
-    // at the slot of its parent id when there is one. A negative or taken id
-    // posts an error, changes nothing and gives null.
+    // at the slot of its parent id when there is one. A taken or invalid id
+    // (negative, or above 16777216) posts an error, changes nothing and
+    // gives null.
     ZaBody* addBody(const ZaBody& body);
     ZaBody* addBody(int id, int parentId, const char* name, const ZtCoordSystem& transform);
     // The root body "ReferenceSystemZero" at slot 0.
@@ -108,7 +109,7 @@ public:
     // The body of lowest id with that name; null when none.
     ZaBody* findBody(const char* name) const;
     // The body takes the new id, and every element, child and muscle that
-    // named the old id names the new one. A new id that is negative or taken
+    // named the old id names the new one. A new id that is invalid or taken
     // by another body posts an error and changes nothing.
     void setBodyId(ZaBody* body, int newId);
     void setBodyId(int oldId, int newId);

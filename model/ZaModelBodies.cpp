@@ -18,6 +18,15 @@
 
 namespace {
 
+// The body array is indexed by id, so an id sizes it: ids beyond this are
+// refused instead of asking for a huge array (or overflowing id + 1).
+constexpr int kMaxBodyId = 1 << 24;
+
+bool ValidBodyId(int id)
+{
+    return id >= 0 && id <= kMaxBodyId;
+}
+
 // The body stored at the slot, null for a slot the array lacks.
 ZaBody* BodyAt(const ZtDArray<ZaBody*>& bodies, int id)
 {
@@ -83,7 +92,7 @@ void WalkSubtree(const ZaBody* body, Visit visit)
 ZaBody* ZaModel::addBody(const ZaBody& body)
 {
     const int id = body.id();
-    if (id < 0) {
+    if (!ValidBodyId(id)) {
         ZtPostError("Body id %d is not a valid body id.", id);
         return nullptr;
     }
@@ -121,6 +130,7 @@ ZaBody* ZaModel::addReferenceSystemZero()
 
 ZaBody* ZaModel::findBody(const char* name) const
 {
+    if (name == nullptr) return nullptr;
     for (int i = 0; i < bodies.count(); ++i) {
         if (bodies[i] != nullptr && bodies[i]->name() == name) return bodies[i];
     }
@@ -136,7 +146,7 @@ void ZaModel::setBodyId(ZaBody* body, int newId)
         return;
     }
     if (newId == oldId) return;
-    if (newId < 0) {
+    if (!ValidBodyId(newId)) {
         ZtPostError("Body id %d is not a valid body id.", newId);
         return;
     }
@@ -571,8 +581,35 @@ void ZaModel::writeBodyTree(std::ostream& out, ZaBody* body)
 
 void ZaModel::linkBodies()
 {
-    for (int i = 1; i < bodies.count(); ++i)
-        if (bodies[i] != nullptr) bodies[i]->setParent(BodyAt(bodies, bodies[i]->parentId()));
+    // Parent ids come from a file: a chain of them that returns to itself
+    // would make the bodies their own ancestors and every later walk of the
+    // tree endless. The bodies of such a chain stay unlinked.
+    enum : unsigned char { Unknown, OnWalk, Linked, Looped };
+    const int n = bodies.count();
+    std::vector<unsigned char> state(std::size_t(n > 0 ? n : 0), Unknown);
+    if (n > 0) state[0] = Linked;
+    std::vector<int> walk;
+    bool reported = false;
+    for (int i = 1; i < n; ++i) {
+        if (bodies[i] == nullptr || state[std::size_t(i)] != Unknown) continue;
+        walk.clear();
+        int j = i;
+        while (BodyAt(bodies, j) != nullptr && state[std::size_t(j)] == Unknown) {
+            state[std::size_t(j)] = OnWalk;
+            walk.push_back(j);
+            j = bodies[j]->parentId();
+        }
+        const bool loops = BodyAt(bodies, j) != nullptr &&
+                           (state[std::size_t(j)] == OnWalk || state[std::size_t(j)] == Looped);
+        if (loops && !reported) {
+            ZtPostError("Body %d has an invalid parent id.", i);
+            reported = true;
+        }
+        for (int k : walk) {
+            state[std::size_t(k)] = loops ? Looped : Linked;
+            bodies[k]->setParent(loops ? nullptr : BodyAt(bodies, bodies[k]->parentId()));
+        }
+    }
     linkChildren();
     for (int i = 0; i < bodies.count(); ++i)
         if (bodies[i] != nullptr) bodies[i]->trimPools();

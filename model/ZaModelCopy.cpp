@@ -145,7 +145,9 @@ ZaModel& ZaModel::operator=(const ZaModel& other)
         ZaBody* body = bodies[i];
         const int p = source->parentId();
         body->setParentId(p);
-        ZaBody* parent = BodyAt(bodies, p);
+        // Only links the source has are made: a body left unlinked there
+        // (its parent added after it) could otherwise close a loop here.
+        ZaBody* parent = source->parent() != nullptr ? BodyAt(bodies, p) : nullptr;
         body->setParent(parent);
         if (parent != nullptr) parent->addChild(body);
     }

@@ -162,6 +162,41 @@ bool FanFlexiblePolygons(const ZaBody& body, ZaTriangleBatch<ZaFlexiblePolygon>&
     return true;
 }
 
+// The whole model at once, for one kind: every body's fans are built from
+// its pool, then one pass over the model's list deletes the elements of
+// every body and the fans follow in body order. The result is that of
+// triangulating the bodies one by one in ascending id order, without a pass
+// over the whole list per body.
+template <class T, class Fan, class SetPool>
+bool FanEveryBody(ZtDArray<ZaBody*>& bodies, std::vector<T*>& list, Fan fan, SetPool setPool)
+{
+    const int n = bodies.count();
+    std::vector<std::unique_ptr<ZaTriangleBatch<T>>> batches(std::size_t(n > 0 ? n : 0));
+    for (int i = 0; i < n; ++i) {
+        if (bodies[i] == nullptr) continue;
+        // Unsized: growing geometrically already avoids a reallocation per
+        // triangle, and many bodies must not each hold a large block.
+        batches[std::size_t(i)] = std::make_unique<ZaTriangleBatch<T>>(0);
+        if (!fan(*bodies[i], *batches[std::size_t(i)])) return false;
+    }
+    std::size_t kept = 0;
+    for (T* element : list) {
+        const int id = element != nullptr ? element->bodyId : -1;
+        if (element != nullptr && id >= 0 && id < n && bodies[id] != nullptr)
+            delete element;
+        else
+            list[kept++] = element;
+    }
+    list.resize(kept);
+    for (int i = 0; i < n; ++i) {
+        if (bodies[i] == nullptr) continue;
+        std::vector<T*> triangles = batches[std::size_t(i)]->release();
+        list.insert(list.end(), triangles.begin(), triangles.end());
+        setPool(*bodies[i], triangles);
+    }
+    return true;
+}
+
 }  // namespace
 
 void ZaModel::triangulateBody(ZaBody& body)
@@ -203,12 +238,14 @@ void ZaModel::triangulateBody(ZaBody& body)
 
 void ZaModel::triangulate()
 {
-    const ZtErrorRecord* mark = ztErrors.newest();
-    for (int i = 0; i < bodies.count(); ++i) {
-        if (bodies[i] == nullptr) continue;
-        triangulateBody(*bodies[i]);
-        if (ErrorPostedSince(mark)) return;
-    }
+    if (!FanEveryBody(bodies, polygons, FanPolygons,
+                      [](ZaBody& b, const std::vector<ZaPolygon*>& t) { b.setPolygons(t); }))
+        return;
+    if (!FanEveryBody(bodies, texturedPolygons, FanTexturedPolygons,
+                      [](ZaBody& b, const std::vector<ZaTexturedPolygon*>& t) { b.setTexturedPolygons(t); }))
+        return;
+    FanEveryBody(bodies, flexiblePolygons, FanFlexiblePolygons,
+                 [](ZaBody& b, const std::vector<ZaFlexiblePolygon*>& t) { b.setFlexiblePolygons(t); });
 }
 
 void ZaModel::addGeometry(int bodyId, int materialId, const Zt_GeoObj& object)

@@ -87,6 +87,7 @@ ZaMaterial* ZaModel::addMaterial(const ZaMaterial& material)
 
 ZaMaterial* ZaModel::findMaterial(const char* name) const
 {
+    if (name == nullptr) return nullptr;
     for (ZtList<ZaMaterial*>::ConstRange r(materials); !r.atEnd(); r.next())
         if (*r != nullptr && (*r)->name == name) return *r;
     return nullptr;

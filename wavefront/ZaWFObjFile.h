@@ -30,11 +30,35 @@ class ZaWFObjFile {
   static constexpr uint64_t kMarker = 0xFDE9;
 
   ZaWFObjFile() : marker(kMarker) {}
-  // A deep copy must re-link every record to the copy's own groups; a
-  // member-wise copy would share and twice delete them.
-  ZaWFObjFile(const ZaWFObjFile&) = delete;
-  ZaWFObjFile& operator=(const ZaWFObjFile&) = delete;
   ~ZaWFObjFile();
+
+  // ---- Copy, merge and writing (ZaWFObjFileWrite.cpp) ----
+  // A deep copy of every list, parameter vertices included; the copied
+  // records point at the copy's own groups. Assigning an object to itself
+  // changes nothing. An allocation failure is posted and stops the copy,
+  // keeping what was copied so far.
+  ZaWFObjFile(const ZaWFObjFile& other);
+  ZaWFObjFile& operator=(const ZaWFObjFile& other);
+  // Adds the other's content after this object's own: groups and material
+  // names this object lacks, then copies of every record, linked to this
+  // object's groups of the same names. Every index of the appended
+  // elements, surfaces and curves is shifted past this object's own records
+  // of its kind (a corner's 0, "no index given", stays 0). The material
+  // library stays this object's. Appending an object to itself doubles its
+  // records.
+  void append(const ZaWFObjFile& other);
+  // Writes the polygonal part as OBJ text: vertices, texture vertices and
+  // normals with their groups, then the faces and lines with "usemtl" and
+  // group lines where they change. Parameter vertices and free-form
+  // geometry are not written. Coordinates have 6 digits after the point;
+  // the stream is left in fixed-point notation.
+  void write(std::ostream& out) const;
+  // Writes the named file through ZtCompOFStream (".gz", ".Z" and ".jpeg"
+  // compressed). The file takes the place of an old one only when every
+  // byte was written; failures post "Unable to open '%s'." or "Unable to
+  // write '%s'." on top of their reasons.
+  void write(const ZtStr& name) const;
+  // ---- end of copy, merge and writing ----
 
   // Deletes every record and group and empties every list; the material
   // library becomes null.
@@ -75,5 +99,14 @@ class ZaWFObjFile {
   std::vector<ZaWFBezierCurve*> curves;
   ZaWFGroupList groups;
 };
+
+// ---- OBJ text of single records (ZaWFObjFileWrite.cpp) ----
+// "g", a blank and the name of each group, and a line feed ("g\n" for an
+// empty list).
+void ZaWFWriteGroupLine(std::ostream& out, const ZaWFGroupList& groups);
+// The vertex's group line and its "v" line, the stream switched to
+// fixed-point notation.
+void ZaWFWriteVertex(const ZaWFVertex& vertex, std::ostream& out);
+// ---- end of OBJ text of single records ----
 
 #endif

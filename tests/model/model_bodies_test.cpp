@@ -106,7 +106,7 @@ TEST_F(ModelBodies, RootAndBodiesWithGapsAreLinkedUnderStoredParents)
     EXPECT_FALSE(ztErrors.hasRecords());
 }
 
-TEST_F(ModelBodies, AddingOntoATakenOrNegativeIdChangesNothing)
+TEST_F(ModelBodies, AddingOntoATakenOrInvalidIdChangesNothing)
 {
     model.addReferenceSystemZero();
     ZaBody* one = add(1, 0, "one");
@@ -117,6 +117,8 @@ TEST_F(ModelBodies, AddingOntoATakenOrNegativeIdChangesNothing)
         {1, "Body id 1 is already in use."},
         {0, "Body id 0 is already in use."},
         {-2, "Body id -2 is not a valid body id."},
+        {2147483647, "Body id 2147483647 is not a valid body id."},
+        {1 << 30, "Body id 1073741824 is not a valid body id."},
     };
     for (const Case& c : cases) {
         ztErrors.clear();
@@ -138,6 +140,7 @@ TEST_F(ModelBodies, FindBodyGivesTheLowestIdOfTheName)
     EXPECT_EQ(model.findBody("arm"), two);
     EXPECT_EQ(model.findBody("leg"), nullptr);
     EXPECT_EQ(model.findBody("ar"), nullptr);
+    EXPECT_EQ(model.findBody(nullptr), nullptr);
 }
 
 TEST_F(ModelBodies, RenumberingCarriesEveryReferenceAlong)
@@ -198,12 +201,15 @@ TEST_F(ModelBodies, RenumberingTrimsOrGrowsTheBodyArray)
     EXPECT_FALSE(ztErrors.hasRecords());
 }
 
-TEST_F(ModelBodies, RenumberingOntoATakenIdChangesNothing)
+TEST_F(ModelBodies, RenumberingOntoATakenOrInvalidIdChangesNothing)
 {
     model.addReferenceSystemZero();
     ZaBody* one = add(1, 0, "a");
     ZaBody* two = add(2, 0, "b");
     model.addPolygon(2, polygon(2, 0));
+    model.setBodyId(2, 1 << 30);
+    EXPECT_EQ(ztErrors.newest()->text(), "Body id 1073741824 is not a valid body id.");
+    EXPECT_EQ(model.bodies.count(), 3);
     model.setBodyId(2, 1);
     ASSERT_TRUE(ztErrors.errorPending());
     EXPECT_EQ(ztErrors.newest()->text(), "Body id 1 is already in use.");
@@ -487,6 +493,34 @@ TEST_F(ModelBodies, LinkingAfterReading)
     EXPECT_EQ(one->child(0), model.bodies[5]);
     EXPECT_EQ(model.bodies[3]->parent(), nullptr);  // parent id beyond the array
     EXPECT_EQ(model.bodies[4]->parent(), nullptr);  // parent slot empty
+    EXPECT_FALSE(ztErrors.hasRecords());
+}
+
+TEST_F(ModelBodies, LinkingRefusesParentChainsThatLoop)
+{
+    model.bodies.resize(7);
+    // 2 and 3 name each other, 4 hangs below the loop, 5 names itself.
+    const int parents[] = {-1, 0, 3, 2, 3, 5, 1};
+    for (int id = 0; id < 7; ++id) {
+        ZaBody body;
+        body.setId(id);
+        body.setParentId(parents[id]);
+        model.bodies[id] = new ZaBody(body);
+    }
+    model.linkBodies();
+    EXPECT_TRUE(ztErrors.errorPending());
+    for (int id : {2, 3, 4, 5}) {
+        EXPECT_EQ(model.bodies[id]->parent(), nullptr) << id;
+        EXPECT_EQ(model.bodies[id]->childCount(), 0) << id;
+    }
+    EXPECT_EQ(model.bodies[6]->parent(), model.bodies[1]);
+    // The tree stays walkable.
+    ZtList<ZaBody*> leaves;
+    model.collectLeafBodies(leaves);
+    EXPECT_EQ(leaves.count(), 1u);
+    std::ostringstream out;
+    model.writeBodies(out);
+    EXPECT_EQ(WrittenNames(out.str()).size(), 2u);
 }
 
 TEST_F(ModelBodies, SkippingWhiteSpace)

@@ -179,6 +179,22 @@ TEST_F(ModelCopy, AssignmentIsADeepCopyKeepingTheTargetsUnits)
     ExpectConsistent(copied);
 }
 
+TEST_F(ModelCopy, ACopyMakesOnlyTheLinksTheSourceHas)
+{
+    ZaModel source;
+    source.addReferenceSystemZero();
+    source.addBody(3, 4, "early", ZtIdentityCoordSystem);  // 4 not there yet: unlinked
+    source.addBody(4, 3, "late", ZtIdentityCoordSystem);
+    ZaModel copy(source);
+    EXPECT_EQ(copy.bodies[3]->parent(), nullptr);
+    EXPECT_EQ(copy.bodies[3]->parentId(), 4);
+    EXPECT_EQ(copy.bodies[4]->parent(), copy.bodies[3]);
+    EXPECT_EQ(copy.bodies[4]->childCount(), 0);
+    ZtList<ZaBody*> leaves;
+    copy.collectSubtreeLeafBodies(leaves, copy.bodies[3]);
+    EXPECT_EQ(leaves.count(), 1u);
+}
+
 TEST_F(ModelCopy, AssigningAnEmptyModelEmptiesAndSelfAssignmentKeeps)
 {
     ZaModel model;

@@ -194,6 +194,73 @@ TEST_F(ModelGeometry, TheBodysNewElementsMoveToTheEnd)
     EXPECT_EQ(model.bodies[2]->polygons().count(), 2);
 }
 
+// Body id, material id and corner positions of each element, in list order.
+template <class T>
+std::vector<std::vector<float>> Describe(const std::vector<T*>& list)
+{
+    std::vector<std::vector<float>> out;
+    for (const T* e : list) {
+        std::vector<float> d{float(e->bodyId), float(e->materialId)};
+        for (int i = 0; i < e->vertices.count(); ++i) {
+            d.push_back(e->vertices[i].x);
+            d.push_back(e->vertices[i].y);
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
+TEST_F(ModelGeometry, TheWholeModelEndsAsBodyByBody)
+{
+    model.addBody(4, 0, "four", ZtIdentityCoordSystem);
+    const Corners* shapes[] = {&kSquare, &kTriangle, &kPentagon, &kLineFirst, &kSegment};
+    const int owners[] = {2, 1, 4, 1, 2, 4, 1, 0};
+    for (int k = 0; k < 8; ++k) {
+        const Corners& corners = *shapes[k % 5];
+        addPolygon(owners[k], corners, k);
+        ZaTexturedPolygon tp;
+        tp.bodyId = owners[k];
+        tp.materialId = k;
+        tp.setVertices(Vertices(corners));
+        model.addTexturedPolygon(owners[k], tp);
+        ZaFlexiblePolygon fp;
+        fp.bodyId = owners[k];
+        fp.materialId = k;
+        fp.vertices.resize(int(corners.size()));
+        for (int i = 0; i < fp.vertices.count(); ++i)
+            fp.vertices[i].setPosition(corners[std::size_t(i)]);
+        std::vector<ZaFlexiblePolygon*> one{&fp};
+        std::vector<ZaFlexiblePolygon*> pool(model.bodies[owners[k]]->flexiblePolygons().elements());
+        model.setBodyFlexiblePolygons(owners[k], one);
+        pool.push_back(model.flexiblePolygons.back());
+        model.bodies[owners[k]]->setFlexiblePolygons(pool);
+    }
+    // An element whose body id names no body stays where it is.
+    auto* stray = new ZaPolygon;
+    stray->bodyId = 3;
+    stray->materialId = 99;
+    stray->setVertices(Vertices(kSquare));
+    model.polygons.insert(model.polygons.begin() + 2, stray);
+
+    ZaModel bodyByBody(model);
+    model.triangulate();
+    for (int i = 0; i < bodyByBody.bodies.count(); ++i)
+        if (bodyByBody.bodies[i] != nullptr) bodyByBody.triangulateBody(*bodyByBody.bodies[i]);
+
+    EXPECT_EQ(Describe(model.polygons), Describe(bodyByBody.polygons));
+    EXPECT_EQ(Describe(model.texturedPolygons), Describe(bodyByBody.texturedPolygons));
+    EXPECT_EQ(Describe(model.flexiblePolygons), Describe(bodyByBody.flexiblePolygons));
+    EXPECT_EQ(model.polygons[0]->materialId, 99);
+    for (int i = 0; i < model.bodies.count(); ++i) {
+        if (model.bodies[i] == nullptr) continue;
+        EXPECT_EQ(Describe(model.bodies[i]->polygons().elements()),
+                  Describe(bodyByBody.bodies[i]->polygons().elements()));
+        EXPECT_EQ(Describe(model.bodies[i]->flexiblePolygons().elements()),
+                  Describe(bodyByBody.bodies[i]->flexiblePolygons().elements()));
+    }
+    EXPECT_GT(model.polygons.size(), 9u);
+}
+
 TEST_F(ModelGeometry, AnOlderPendingErrorDoesNotEmptyTheModel)
 {
     addPolygon(1, kSquare);

@@ -125,6 +125,7 @@ TEST(ModelMaterials, LookupsTakeTheFirstInListOrder)
     EXPECT_EQ(model.findMaterial(3)->name, "skin");
     EXPECT_EQ(model.findMaterial("Skin"), nullptr);
     EXPECT_EQ(model.findMaterial(7), nullptr);
+    EXPECT_EQ(model.findMaterial(static_cast<const char*>(nullptr)), nullptr);
     EXPECT_EQ(model.findMaterialId(Material(9, "other"), false), 3);  // equal attributes
     ZaModel empty;
     EXPECT_EQ(empty.findMaterialId(Material(9, "other"), false), 0);
