@@ -192,6 +192,18 @@ void Zt_DLListCursor::moveTo(ZtDLListNode* node) {
   if (old) releaseNode(old);
 }
 
+void Zt_DLListCursor::copyPosition(const Zt_DLListCursor& other) {
+  if (other.node_) holdNode(other.node_);
+  node_ = other.node_;
+  offEnd_ = other.offEnd_;
+}
+
+void Zt_DLListCursor::leaveNode() {
+  ZtDLListNode* old = node_;
+  node_ = nullptr;
+  if (old) releaseNode(old);
+}
+
 void Zt_DLListCursor::start() { moveTo(FirstLive(list()->head_)); }
 
 void Zt_DLListCursor::next() {
@@ -255,29 +267,21 @@ ZtDLListCursor::ZtDLListCursor(ZtDoubleLinkedList& list) : list_(&list) { start(
 
 ZtDLListCursor::ZtDLListCursor(const ZtDLListCursor& other)
     : Zt_DLListCursor(), list_(other.list_) {
-  if (other.node_) holdNode(other.node_);
-  node_ = other.node_;
-  offEnd_ = other.offEnd_;
+  copyPosition(other);
 }
 
 ZtDLListCursor& ZtDLListCursor::operator=(const ZtDLListCursor& other) {
   if (this == &other) return *this;
   // The old node is released while list_ still names its list, whose ends
-  // freeing it may have to correct.
-  if (other.node_) holdNode(other.node_);
-  ZtDLListNode* old = node_;
-  node_ = nullptr;
-  if (old) releaseNode(old);
+  // freeing it may have to correct. The node other stands on is held by
+  // other, so releasing first cannot free it.
+  leaveNode();
   list_ = other.list_;
-  node_ = other.node_;
-  offEnd_ = other.offEnd_;
+  copyPosition(other);
   return *this;
 }
 
-ZtDLListCursor::~ZtDLListCursor() {
-  if (node_) releaseNode(node_);
-  node_ = nullptr;
-}
+ZtDLListCursor::~ZtDLListCursor() { leaveNode(); }
 
 void ZtDLListCursor::freeNode(ZtDLListNode* node) {
   list_->unlink(node);
@@ -334,27 +338,18 @@ ZtDLListReadCursor::ZtDLListReadCursor(const ZtDoubleLinkedList& list) : list_(&
 
 ZtDLListReadCursor::ZtDLListReadCursor(const ZtDLListReadCursor& other)
     : Zt_DLListCursor(), list_(other.list_) {
-  if (other.node_) holdNode(other.node_);
-  node_ = other.node_;
-  offEnd_ = other.offEnd_;
+  copyPosition(other);
 }
 
 ZtDLListReadCursor& ZtDLListReadCursor::operator=(const ZtDLListReadCursor& other) {
   if (this == &other) return *this;
-  if (other.node_) holdNode(other.node_);
-  ZtDLListNode* old = node_;
-  node_ = nullptr;
-  if (old) releaseNode(old);
+  leaveNode();
   list_ = other.list_;
-  node_ = other.node_;
-  offEnd_ = other.offEnd_;
+  copyPosition(other);
   return *this;
 }
 
-ZtDLListReadCursor::~ZtDLListReadCursor() {
-  if (node_) releaseNode(node_);
-  node_ = nullptr;
-}
+ZtDLListReadCursor::~ZtDLListReadCursor() { leaveNode(); }
 
 void ZtDLListReadCursor::freeNode(ZtDLListNode* node) {
   if (node == list_->head_ || node == list_->tail_) return;

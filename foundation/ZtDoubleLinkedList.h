@@ -119,6 +119,11 @@ class Zt_DLListCursor {
   // Stands on node (holding it before the old node is released), or off end
   // when node is null.
   void moveTo(ZtDLListNode* node);
+  // Stands where other stands (holding its node) for a cursor on no node.
+  void copyPosition(const Zt_DLListCursor& other);
+  // Releases the node the cursor stands on, which may free it; the list the
+  // cursor names must still be the node's own.
+  void leaveNode();
 
   ZtDLListNode* node_ = nullptr;
   std::uint8_t offEnd_ = 0;

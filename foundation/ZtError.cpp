@@ -169,30 +169,27 @@ ZtErrorRecord* ZtErrorRecord::copyChain(const ZtErrorRecord* from)
     return head;
 }
 
+namespace {
+
+ZtStr joinLines(const ZtStr& first, const ZtStr& second)
+{
+    std::string joined;
+    appendStr(joined, first);
+    joined.push_back('\n');
+    appendStr(joined, second);
+    return toStr(joined);
+}
+
+}  // namespace
+
 void ZtErrorRecord::prependText(const ZtStr& t)
 {
-    if (text_.isNull()) {
-        text_ = t;
-        return;
-    }
-    std::string joined;
-    appendStr(joined, t);
-    joined.push_back('\n');
-    appendStr(joined, text_);
-    text_ = toStr(joined);
+    text_ = text_.isNull() ? t : joinLines(t, text_);
 }
 
 void ZtErrorRecord::appendText(const ZtStr& t)
 {
-    if (text_.isNull()) {
-        text_ = t;
-        return;
-    }
-    std::string joined;
-    appendStr(joined, text_);
-    joined.push_back('\n');
-    appendStr(joined, t);
-    text_ = toStr(joined);
+    text_ = text_.isNull() ? t : joinLines(text_, t);
 }
 
 // ----------------------------------------------------------------- chains
@@ -264,16 +261,26 @@ void ZtError::postWarningText(const ZtStr& text)
     post(ZtErrorRecord::Warning, text);
 }
 
+namespace {
+
+// On an empty chain the text becomes a new error, so that it is not lost.
+void addToNewest(ZtError& chain, const ZtStr& text, void (ZtErrorRecord::*add)(const ZtStr&))
+{
+    if (chain.newest() == nullptr)
+        chain.postErrorText(text);
+    else
+        (chain.newest()->*add)(text);
+}
+
+}  // namespace
+
 void ZtError::prependText(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
     const ZtStr text = ZtFormatErrorText(format, args);
     va_end(args);
-    if (newest_ == nullptr)
-        post(ZtErrorRecord::Error, text);
-    else
-        newest_->prependText(text);
+    addToNewest(*this, text, &ZtErrorRecord::prependText);
 }
 
 void ZtError::appendText(const char* format, ...)
@@ -282,10 +289,7 @@ void ZtError::appendText(const char* format, ...)
     va_start(args, format);
     const ZtStr text = ZtFormatErrorText(format, args);
     va_end(args);
-    if (newest_ == nullptr)
-        post(ZtErrorRecord::Error, text);
-    else
-        newest_->appendText(text);
+    addToNewest(*this, text, &ZtErrorRecord::appendText);
 }
 
 bool ZtError::report(std::ostream& os)

@@ -14,14 +14,7 @@ ZtStr& ZtStr::insertChunks(int pos, const ZtChunkBuffer& chunks)
     int len = length();
     if (n <= 0 || n > int64_t(INT_MAX) - 1 - int64_t(start_) - len)
         return *this;
-    if (pos < 0)
-        pos = 0;
-    if (pos > len)
-        pos = len;
-    rep_->growSize(uint64_t(n));
-    char* at = rep_->data() + start_ + uint64_t(pos);
-    std::memmove(at + n, at, size_t(len - pos) + 1);
-    chunks.copyTo(at);
+    chunks.copyTo(openGap(pos, uint64_t(n)));
     return *this;
 }
 

@@ -685,16 +685,21 @@ ZtStr& ZtStr::insertBytes(int pos, const char* p, int n)
         return *this;
     }
     own();
+    std::memcpy(openGap(pos, uint64_t(n)), p, size_t(n));
+    return *this;
+}
+
+char* ZtStr::openGap(int pos, uint64_t n)
+{
     int len = length();
     if (pos < 0)
         pos = 0;
     if (pos > len)
         pos = len;
-    rep_->growSize(uint64_t(n));
+    rep_->growSize(n);
     char* at = rep_->data() + start_ + uint64_t(pos);
     std::memmove(at + n, at, size_t(len - pos) + 1);
-    std::memcpy(at, p, size_t(n));
-    return *this;
+    return at;
 }
 
 ZtStr& ZtStr::insertChar(int pos, char c)

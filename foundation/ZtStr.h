@@ -200,6 +200,10 @@ private:
     void own(int keep = 0x7fffffff);
     void take(ZtStrRep* rep, uint64_t start);
     bool pointsIntoBuffer(const char* p) const;
+    // Makes room for n characters at pos (held to the text's bounds) in a
+    // buffer this handle owns, moving the rest and the terminator behind
+    // them; the room's first character.
+    char* openGap(int pos, uint64_t n);
 
     ZtStrRep* rep_;
     uint64_t start_;

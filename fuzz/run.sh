@@ -1,17 +1,31 @@
 #!/bin/sh
-# Builds the OBJ reader fuzz target with libFuzzer and AddressSanitizer
-# against the sources and runs it.
-#   fuzz/run.sh [seconds]      (default 600)
+# Builds a reader's fuzz target with libFuzzer and AddressSanitizer against
+# the sources and runs it.
+#   fuzz/run.sh [obj|mtl] [seconds]      (default: obj, 600 seconds)
 # Needs clang++ (Debian package "clang"). Works in build-fuzz/ beside the
 # sources; crashing inputs land in build-fuzz/artifacts/.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+target=obj
+case "${1:-}" in
+    obj|mtl) target=$1; shift ;;
+esac
 seconds=${1:-600}
+out=$out/$target
 mkdir -p "$out/corpus" "$out/artifacts"
-sources=$(ls "$root"/foundation/*.cpp "$root"/foundation/geometry/*.cpp "$root"/wavefront/*.cpp)
+sources=$(ls "$root"/foundation/*.cpp "$root"/foundation/geometry/*.cpp "$root"/model/*.cpp \
+             "$root"/modelfiles/*.cpp "$root"/motion/*.cpp "$root"/dof/*.cpp "$root"/wavefront/*.cpp)
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" -o "$out/obj_read_fuzz" "$root/fuzz/obj_read_fuzz.cpp" $sources
+    -I"$root" -o "$out/${target}_read_fuzz" "$root/fuzz/${target}_read_fuzz.cpp" $sources
+if [ "$target" = mtl ]; then
+    for f in "$root"/tests/wavefront/data/mtl/*.mtl "$root"/tests/wavefront/data/mtl/*/*.mtl; do
+        [ -f "$f" ] && cp "$f" "$out/corpus/seed_$(basename "$f")"
+    done
+    cd "$out"
+    exec ./mtl_read_fuzz -max_total_time="$seconds" -max_len=4096 \
+        -artifact_prefix="$out/artifacts/" "$out/corpus"
+fi
 # Seeds: the test files, each behind the byte that chooses the normals mode.
 for f in "$root"/tests/wavefront/data/*/*.obj; do
     name=$(basename "$f" .obj)

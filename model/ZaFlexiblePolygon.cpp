@@ -18,19 +18,8 @@ ZaFlexiblePolygon& ZaFlexiblePolygon::operator=(const ZaFlexiblePolygon& other)
 
 bool ZaFlexiblePolygon::read(std::istream& in)
 {
-    if (!(in >> bodyId)) {
-        ZtPostError("Unable to read body id.");
-        return false;
-    }
-    if (!(in >> materialId)) {
-        ZtPostError("Unable to read material id.");
-        return false;
-    }
     int n = 0;
-    if (!(in >> n) || n < 0 || n > kZaMaxRecordVertices) {
-        ZtPostError("Unable to read number of vertices.");
-        return false;
-    }
+    if (!ZaReadRecordHead(in, bodyId, materialId, n, "Unable to read number of vertices.")) return false;
     vertices.clear();
     if (!(in >> otherBodyId)) {
         ZtPostError("Unable to read other body id.");

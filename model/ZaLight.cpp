@@ -7,23 +7,10 @@
 
 namespace {
 
-// Reads count numbers as doubles into floats.
-bool ZaReadLightValues(std::istream& in, float* values, int count)
+// Local viewer and attenuation belong to lighting models.
+bool ZaKeptByLight(int kind)
 {
-    for (int i = 0; i < count; ++i) {
-        double d = 0.0;
-        if (!(in >> d)) return false;
-        values[i] = static_cast<float>(d);
-    }
-    return true;
-}
-
-void ZaWriteLightValues(std::ostream& out, int code, const float* values, int count)
-{
-    out << code;
-    for (int i = 0; i < count; ++i) out << "   " << double(values[i]);
-    out << '\n';
-    out.flush();
+    return kind != Za_LightAttr::LocalViewer && kind != Za_LightAttr::Attenuation;
 }
 
 }  // namespace
@@ -54,12 +41,7 @@ ZaLight::~ZaLight()
 
 void ZaLight::copyAttributesFrom(const ZaLight& other)
 {
-    for (ZtList<Za_LightAttr*>::ConstRange r(other.attributes); !r.atEnd(); r.next()) {
-        const Za_LightAttr* a = *r;
-        if (a == nullptr || a->kind == Za_LightAttr::LocalViewer || a->kind == Za_LightAttr::Attenuation)
-            continue;
-        if (Za_LightAttr* copy = ZaCopyLightAttr(*a)) attributes.append(copy);
-    }
+    ZaCopyLightAttrs(other.attributes, attributes, ZaKeptByLight);
 }
 
 void ZaLight::clear()
@@ -151,16 +133,8 @@ void ZaLight::addAmbientLightAttributes()
 
 bool ZaLight::read(std::istream& in)
 {
-    if (!(in >> id)) {
-        ZtPostError("Unable to read light id.");
+    if (!ZaReadLightHeader(in, id, on, "Unable to read light id.", "Unable to read light on/off status."))
         return false;
-    }
-    int status = 0;
-    if (!(in >> status)) {
-        ZtPostError("Unable to read light on/off status.");
-        return false;
-    }
-    on = status != 0;
     for (;;) {
         int code = 0;
         if (!(in >> code)) {
@@ -171,38 +145,23 @@ bool ZaLight::read(std::istream& in)
         float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         switch (code) {
         case ZaLightDiffuseAttr::kCode:
-            if (!ZaReadLightValues(in, v, 3)) {
-                ZtPostError("Unable to read light color attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 3, "Unable to read light color attribute.")) return false;
             attributes.append(new ZaLightDiffuseAttr(v[0], v[1], v[2]));
             break;
         case ZaLightAmbientAttr::kCode:
-            if (!ZaReadLightValues(in, v, 3)) {
-                ZtPostError("Unable to read light ambient attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 3, "Unable to read light ambient attribute.")) return false;
             attributes.append(new ZaLightAmbientAttr(v[0], v[1], v[2]));
             break;
         case ZaLightPosAttr::kCode:
-            if (!ZaReadLightValues(in, v, 4)) {
-                ZtPostError("Unable to read light position attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 4, "Unable to read light position attribute.")) return false;
             attributes.append(new ZaLightPosAttr(v[0], v[1], v[2], v[3]));
             break;
         case ZaLightSpotDirectionAttr::kCode:
-            if (!ZaReadLightValues(in, v, 3)) {
-                ZtPostError("Unable to read light spot direction attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 3, "Unable to read light spot direction attribute.")) return false;
             attributes.append(new ZaLightSpotDirectionAttr(v[0], v[1], v[2]));
             break;
         case ZaLightSpotLightAttr::kCode: {
-            if (!ZaReadLightValues(in, v, 2)) {
-                ZtPostError("Unable to read light spot light attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 2, "Unable to read light spot light attribute.")) return false;
             float exponent = v[0];
             if (exponent < 0.0f || exponent > 128.0f) {
                 float used = exponent < 0.0f ? 0.0f : 128.0f;
@@ -223,12 +182,9 @@ bool ZaLight::read(std::istream& in)
 
 bool ZaLight::write(std::ostream& out) const
 {
-    out << "I   " << id << "   " << (on ? 1 : 0) << '\n';
-    out.flush();
-    if (!out) {
-        ZtPostError("Unable to write id and flag indicating whether the light is on or off.");
+    if (!ZaWriteLightHeader(out, "I", id, on,
+                            "Unable to write id and flag indicating whether the light is on or off."))
         return false;
-    }
     out.setf(std::ios::fixed, std::ios::floatfield);
     for (ZtList<Za_LightAttr*>::ConstRange r(attributes); !r.atEnd(); r.next()) {
         const Za_LightAttr* a = *r;

@@ -1,5 +1,10 @@
 #include "model/ZaLightAttr.h"
 
+#include <istream>
+#include <ostream>
+
+#include "foundation/ZtError.h"
+
 Za_LightAttr::~Za_LightAttr() = default;
 Za_LightRGBAttr::~Za_LightRGBAttr() = default;
 Za_LightVectorAttr::~Za_LightVectorAttr() = default;
@@ -83,4 +88,58 @@ float* ZaLightSpotLightAttr::pack(float* buffer) const
     *buffer++ = exponent;
     *buffer++ = cutoff;
     return buffer;
+}
+
+void ZaCopyLightAttrs(const ZtList<Za_LightAttr*>& from, ZtList<Za_LightAttr*>& to, bool (*keep)(int kind))
+{
+    for (ZtList<Za_LightAttr*>::ConstRange r(from); !r.atEnd(); r.next()) {
+        const Za_LightAttr* a = *r;
+        if (a == nullptr || !keep(a->kind)) continue;
+        if (Za_LightAttr* copy = ZaCopyLightAttr(*a)) to.append(copy);
+    }
+}
+
+bool ZaWriteLightHeader(std::ostream& out, const char* tag, int id, bool on, const char* failure)
+{
+    out << tag << "   " << id << "   " << (on ? 1 : 0) << '\n';
+    out.flush();
+    if (out) return true;
+    ZtPostError("%s", failure);
+    return false;
+}
+
+bool ZaReadLightHeader(std::istream& in, int& id, bool& on, const char* idFailure, const char* statusFailure)
+{
+    if (!(in >> id)) {
+        ZtPostError("%s", idFailure);
+        return false;
+    }
+    int status = 0;
+    if (!(in >> status)) {
+        ZtPostError("%s", statusFailure);
+        return false;
+    }
+    on = status != 0;
+    return true;
+}
+
+void ZaWriteLightValues(std::ostream& out, int code, const float* values, int count)
+{
+    out << code;
+    for (int i = 0; i < count; ++i) out << "   " << double(values[i]);
+    out << '\n';
+    out.flush();
+}
+
+bool ZaReadLightValues(std::istream& in, float* values, int count, const char* failure)
+{
+    for (int i = 0; i < count; ++i) {
+        double d = 0.0;
+        if (!(in >> d)) {
+            ZtPostError("%s", failure);
+            return false;
+        }
+        values[i] = static_cast<float>(d);
+    }
+    return true;
 }

@@ -12,6 +12,9 @@
 #ifndef MORLOX_MODEL_ZALIGHTATTR_H
 #define MORLOX_MODEL_ZALIGHTATTR_H
 
+#include <iosfwd>
+
+#include "foundation/ZtList.h"
 #include "foundation/geometry/ZtFColor.h"
 #include "foundation/geometry/ZtHomogenCoord.h"
 #include "foundation/geometry/ZtPoint.h"
@@ -49,6 +52,20 @@ protected:
 // stands for, with the same values. Null for a kind outside 0 to 7 and for
 // an attribute whose class is not the one its kind stands for.
 Za_LightAttr* ZaCopyLightAttr(const Za_LightAttr& attr);
+
+// Appends to the list copies of the attributes in from whose kind keep
+// accepts; null entries are passed over.
+void ZaCopyLightAttrs(const ZtList<Za_LightAttr*>& from, ZtList<Za_LightAttr*>& to, bool (*keep)(int kind));
+
+// The stream form shared by lights and lighting models: a tag line with the
+// id and the on/off flag, then one line an attribute (its code and values,
+// three blanks apart), then a 0.
+bool ZaWriteLightHeader(std::ostream& out, const char* tag, int id, bool on, const char* failure);
+bool ZaReadLightHeader(std::istream& in, int& id, bool& on, const char* idFailure, const char* statusFailure);
+void ZaWriteLightValues(std::ostream& out, int code, const float* values, int count);
+// Reads count numbers as doubles into floats; without them, failure is
+// posted and the result is false.
+bool ZaReadLightValues(std::istream& in, float* values, int count, const char* failure);
 
 class Za_LightRGBAttr : public Za_LightAttr, public ZtFColor
 {

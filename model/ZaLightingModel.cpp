@@ -7,14 +7,11 @@
 
 namespace {
 
-bool ZaReadModelValues(std::istream& in, float* values, int count)
+// A lighting model holds the ambient colour, the local viewer and the
+// attenuation; the rest belongs to lights.
+bool ZaKeptByLightingModel(int kind)
 {
-    for (int i = 0; i < count; ++i) {
-        double d = 0.0;
-        if (!(in >> d)) return false;
-        values[i] = static_cast<float>(d);
-    }
-    return true;
+    return kind == Za_LightAttr::Ambient || kind == Za_LightAttr::LocalViewer || kind == Za_LightAttr::Attenuation;
 }
 
 }  // namespace
@@ -43,15 +40,7 @@ ZaLightingModel::~ZaLightingModel()
 
 void ZaLightingModel::copyAttributesFrom(const ZaLightingModel& other)
 {
-    for (ZtList<Za_LightAttr*>::ConstRange r(other.attributes); !r.atEnd(); r.next()) {
-        const Za_LightAttr* a = *r;
-        if (a == nullptr)
-            continue;
-        if (a->kind != Za_LightAttr::Ambient && a->kind != Za_LightAttr::LocalViewer &&
-            a->kind != Za_LightAttr::Attenuation)
-            continue;
-        if (Za_LightAttr* copy = ZaCopyLightAttr(*a)) attributes.append(copy);
-    }
+    ZaCopyLightAttrs(other.attributes, attributes, ZaKeptByLightingModel);
 }
 
 void ZaLightingModel::clear()
@@ -75,16 +64,9 @@ ZaLightAmbientAttr* ZaLightingModel::ambientAttr() const
 
 bool ZaLightingModel::read(std::istream& in)
 {
-    if (!(in >> id)) {
-        ZtPostError("Unable to read lighting model id.");
+    if (!ZaReadLightHeader(in, id, on, "Unable to read lighting model id.",
+                           "Unable to read lighting model on/off status."))
         return false;
-    }
-    int status = 0;
-    if (!(in >> status)) {
-        ZtPostError("Unable to read lighting model on/off status.");
-        return false;
-    }
-    on = status != 0;
     for (;;) {
         int code = 0;
         if (!(in >> code)) {
@@ -95,24 +77,15 @@ bool ZaLightingModel::read(std::istream& in)
         float v[3] = {0.0f, 0.0f, 0.0f};
         switch (code) {
         case ZaLightLocalViewerAttr::kCode:
-            if (!ZaReadModelValues(in, v, 1)) {
-                ZtPostError("Unable to read lighting model local viewer attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 1, "Unable to read lighting model local viewer attribute.")) return false;
             attributes.append(new ZaLightLocalViewerAttr(v[0]));
             break;
         case ZaLightAttenuationAttr::kCode:
-            if (!ZaReadModelValues(in, v, 2)) {
-                ZtPostError("Unable to read lighting model attenuation attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 2, "Unable to read lighting model attenuation attribute.")) return false;
             attributes.append(new ZaLightAttenuationAttr(v[0], v[1], 0.0f));
             break;
         case ZaLightAmbientAttr::kCode:
-            if (!ZaReadModelValues(in, v, 3)) {
-                ZtPostError("Unable to read lighting model ambient attribute.");
-                return false;
-            }
+            if (!ZaReadLightValues(in, v, 3, "Unable to read lighting model ambient attribute.")) return false;
             attributes.append(new ZaLightAmbientAttr(v[0], v[1], v[2]));
             break;
         default:
@@ -124,12 +97,9 @@ bool ZaLightingModel::read(std::istream& in)
 
 bool ZaLightingModel::write(std::ostream& out) const
 {
-    out << "G   " << id << "   " << (on ? 1 : 0) << '\n';
-    out.flush();
-    if (!out) {
-        ZtPostError("Unable to write id and flag indicating whether the lighting model is on or off.");
+    if (!ZaWriteLightHeader(out, "G", id, on,
+                            "Unable to write id and flag indicating whether the lighting model is on or off."))
         return false;
-    }
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(6);
     for (ZtList<Za_LightAttr*>::ConstRange r(attributes); !r.atEnd(); r.next()) {
@@ -138,22 +108,21 @@ bool ZaLightingModel::write(std::ostream& out) const
         const char* failure = nullptr;
         if (const Za_LightRGBAttr* c = dynamic_cast<const Za_LightRGBAttr*>(a);
             c && a->kind == Za_LightAttr::Ambient) {
-            out << ZaLightAmbientAttr::kCode << "   " << double(c->red) << "   " << double(c->green)
-                << "   " << double(c->blue) << '\n';
+            const float v[3] = {c->red, c->green, c->blue};
+            ZaWriteLightValues(out, ZaLightAmbientAttr::kCode, v, 3);
             failure = "Unable to write ambient attribute data.";
         } else if (const ZaLightAttenuationAttr* t = dynamic_cast<const ZaLightAttenuationAttr*>(a);
                    t && a->kind == Za_LightAttr::Attenuation) {
-            out << ZaLightAttenuationAttr::kCode << "   " << double(t->constant) << "   "
-                << double(t->linear) << '\n';
+            const float v[2] = {t->constant, t->linear};
+            ZaWriteLightValues(out, ZaLightAttenuationAttr::kCode, v, 2);
             failure = "Unable to write attenuation attribute data.";
         } else if (const ZaLightLocalViewerAttr* l = dynamic_cast<const ZaLightLocalViewerAttr*>(a);
                    l && a->kind == Za_LightAttr::LocalViewer) {
-            out << ZaLightLocalViewerAttr::kCode << "   " << double(l->value) << '\n';
+            ZaWriteLightValues(out, ZaLightLocalViewerAttr::kCode, &l->value, 1);
             failure = "Unable to write local viewer attribute data.";
         } else {
             continue;
         }
-        out.flush();
         if (!out) {
             ZtPostError("%s", failure);
             return false;

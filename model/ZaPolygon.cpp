@@ -157,7 +157,7 @@ bool ZaPolygon::writeVertex(const ZaVertex& vertex, int, std::ostream& out) cons
     return vertex.write(out);
 }
 
-bool ZaPolygon::read(std::istream& in)
+bool ZaReadRecordHead(std::istream& in, int& bodyId, int& materialId, int& count, const char* countFailure)
 {
     if (!(in >> bodyId)) {
         ZtPostError("Unable to read body id.");
@@ -167,11 +167,17 @@ bool ZaPolygon::read(std::istream& in)
         ZtPostError("Unable to read material id.");
         return false;
     }
-    int n = 0;
-    if (!(in >> n) || n < 0 || n > kZaMaxRecordVertices) {
-        ZtPostError("Unable to read the number of vertices.");
+    if (!(in >> count) || count < 0 || count > kZaMaxRecordVertices) {
+        ZtPostError("%s", countFailure);
         return false;
     }
+    return true;
+}
+
+bool ZaPolygon::read(std::istream& in)
+{
+    int n = 0;
+    if (!ZaReadRecordHead(in, bodyId, materialId, n, "Unable to read the number of vertices.")) return false;
     ZaTexturedPolygon* textured = dynamic_cast<ZaTexturedPolygon*>(this);
     vertices.clear();
     vertexCount = 0;

@@ -39,6 +39,12 @@ void ZaGrowForRecord(ZtArray<T>& array, int i, int total)
     array.resize(static_cast<int>(n));
 }
 
+// The head that polygon and flexible-polygon records share: body id,
+// material id and vertex count, the count checked against
+// kZaMaxRecordVertices. Failures post their message (countFailure for the
+// count) and give false.
+bool ZaReadRecordHead(std::istream& in, int& bodyId, int& materialId, int& count, const char* countFailure);
+
 class ZaPolygon
 {
 public:

@@ -514,3 +514,9 @@ void ZaConvertBodyWithGeometryToModelData(ZaModelData& data, const ZaModel& mode
     ZaConvertBodyGeometryToModelData(data, model, body, mesh.get());
     zaMDShareEqualVertices = 1;
 }
+
+void ZaConvertBodyToModelData(ZaModelData& data, const ZaGenericBody* body)
+{
+    if (body)
+        ZaConvertBodyToModelData(data, *body);
+}

@@ -45,6 +45,8 @@ void ZaConvertBodySubtreeToModelData(ZaModelData& data, const ZaGenericBody& bod
 // One BODY record: name, id, the transform as translation and Euler angles
 // in the order Z, Y, X, and "GLOBAL" or the parent's name.
 void ZaConvertBodyToModelData(ZaModelData& data, const ZaGenericBody& body);
+// The same through a pointer; a null body adds nothing.
+void ZaConvertBodyToModelData(ZaModelData& data, const ZaGenericBody* body);
 
 // A MATERIAL record for every material of the model, in list order.
 void ZaConvertMaterialsToModelData(ZaModelData& data, const ZaModel& model);

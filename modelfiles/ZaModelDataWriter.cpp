@@ -40,15 +40,28 @@ void ZaMDPut(std::ostream& out, float value)
     out << double(value);
 }
 
+void ZaMDPutTriple(std::ostream& out, float a, float b, float c)
+{
+    ZaMDPut(out, a);
+    out << ' ';
+    ZaMDPut(out, b);
+    out << ' ';
+    ZaMDPut(out, c);
+}
+
+// An entry of one text: the key, the text and the end of the line.
+void ZaMDPutEntry(std::ostream& out, const char* key, const ZtStr& text)
+{
+    out << key;
+    ZaMDPut(out, text);
+    out << '\n';
+}
+
 void ZaMDPutColor(std::ostream& out, const char* key, const ZtNullable<ZaMDColor>& color)
 {
     if (color.isNull()) return;
     out << key;
-    ZaMDPut(out, color.value().red);
-    out << ' ';
-    ZaMDPut(out, color.value().green);
-    out << ' ';
-    ZaMDPut(out, color.value().blue);
+    ZaMDPutTriple(out, color.value().red, color.value().green, color.value().blue);
     out << '\n';
 }
 
@@ -75,12 +88,42 @@ bool ZaMDFailWith(const char* message)
     return false;
 }
 
+// False, with the message posted, once the stream has failed.
+bool ZaMDStreamOk(const std::ostream& out, const char* message = "Unable to write file.")
+{
+    if (!ZaMDFailed(out)) return true;
+    return ZaMDFailWith(message);
+}
+
 // After a nested writer: when it left an error, add the section's message.
 bool ZaMDNestedOk(const char* message)
 {
     if (!ZtErrorPending()) return true;
     ZtPostError("%s", message);
     return false;
+}
+
+// Every record that is present, each followed by the check of its section.
+template <class T>
+bool ZaMDWriteEach(std::ostream& out, const ZtArray<T*>& records, const char* message)
+{
+    for (int i = 0; i < records.count(); ++i) {
+        if (!records[i]) continue;
+        records[i]->write(out);
+        if (!ZaMDNestedOk(message)) return false;
+    }
+    return true;
+}
+
+template <class T>
+bool ZaMDWriteEach(std::ostream& out, const ZtList<T*>& records, const char* message)
+{
+    for (typename ZtList<T*>::ConstRange r(records); !r.atEnd(); r.next()) {
+        if (!*r) continue;
+        (*r)->write(out);
+        if (!ZaMDNestedOk(message)) return false;
+    }
+    return true;
 }
 
 template <class I>
@@ -138,22 +181,11 @@ void ZaMDCoordSystem::write(std::ostream& out) const
 {
     out << "  COORDINATE_SYSTEM {\n";
     out << "    TRANSLATION: ";
-    ZaMDPut(out, translation.x);
-    out << ' ';
-    ZaMDPut(out, translation.y);
-    out << ' ';
-    ZaMDPut(out, translation.z);
+    ZaMDPutTriple(out, translation.x, translation.y, translation.z);
     out << '\n';
     out << "    ROTATION: ";
-    ZaMDPut(out, rotation.x);
-    out << ' ';
-    ZaMDPut(out, rotation.y);
-    out << ' ';
-    ZaMDPut(out, rotation.z);
-    if (ZaMDFailed(out)) {
-        ZaMDFailWith("Error writing file.");
-        return;
-    }
+    ZaMDPutTriple(out, rotation.x, rotation.y, rotation.z);
+    if (!ZaMDStreamOk(out, "Error writing file.")) return;
     for (int i = 0; i < rotationOrder.count(); ++i) {
         switch (rotationOrder[i]) {
             case 1: out << " X"; break;
@@ -163,38 +195,29 @@ void ZaMDCoordSystem::write(std::ostream& out) const
         }
     }
     out << "\n  }\n";
-    if (ZaMDFailed(out)) ZaMDFailWith("Error writing file.");
+    ZaMDStreamOk(out, "Error writing file.");
 }
 
 void ZaMDBody::write(std::ostream& out) const
 {
     out << "BODY {\n";
-    out << "  NAME: ";
-    ZaMDPut(out, name);
-    out << '\n';
+    ZaMDPutEntry(out, "  NAME: ", name);
     if (!id.isNull()) out << "  ID: " << id.value() << '\n';
-    if (ZaMDFailed(out)) {
-        ZaMDFailWith("Unable to write file.");
-        return;
-    }
+    if (!ZaMDStreamOk(out)) return;
     coordinateSystem.write(out);
     if (!ZaMDNestedOk("Unable to write COORDINATE_SYSTEM section.")) return;
     out << "  PARENT_NAME: ";
     ZaMDPut(out, parentName);
     out << "\n}\n";
-    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+    ZaMDStreamOk(out);
 }
 
 void ZaMDTexture::write(std::ostream& out) const
 {
     out << "  TEXTURE {\n";
-    out << "    NAME: ";
-    ZaMDPut(out, ZaMDContracted(name));
-    out << '\n';
+    ZaMDPutEntry(out, "    NAME: ", ZaMDContracted(name));
     if (!alphaOverrideImage.isNull()) {
-        out << "    ALPHA_OVERRIDE_IMAGE: ";
-        ZaMDPut(out, ZaMDContracted(alphaOverrideImage));
-        out << '\n';
+        ZaMDPutEntry(out, "    ALPHA_OVERRIDE_IMAGE: ", ZaMDContracted(alphaOverrideImage));
     }
     if (unit > 0) out << "    UNIT: " << unit << '\n';
     if (type == Environment2D)
@@ -207,9 +230,7 @@ void ZaMDTexture::write(std::ostream& out) const
 void ZaMDMaterial::write(std::ostream& out) const
 {
     out << "MATERIAL {\n";
-    out << "  NAME: ";
-    ZaMDPut(out, name);
-    out << '\n';
+    ZaMDPutEntry(out, "  NAME: ", name);
     ZaMDPutColor(out, "  EMISSION: ", emission);
     ZaMDPutColor(out, "  AMBIENT: ", ambient);
     ZaMDPutColor(out, "  DIFFUSE: ", diffuse);
@@ -218,53 +239,36 @@ void ZaMDMaterial::write(std::ostream& out) const
     ZaMDPutScalar(out, "  ALPHA: ", alpha);
     for (int i = 0; i < textures.count(); ++i) textures[i].write(out);
     out << "}\n";
-    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+    ZaMDStreamOk(out);
 }
 
 void ZaMDSliderGroup::write(std::ostream& out) const
 {
     out << "SLIDER_GROUP {\n";
-    out << "  NAME: ";
-    ZaMDPut(out, name);
-    out << '\n';
+    ZaMDPutEntry(out, "  NAME: ", name);
     out << "  SLIDERS {\n";
-    for (int i = 0; i < sliders.count(); ++i) {
-        out << "    ";
-        ZaMDPut(out, sliders[i]);
-        out << '\n';
-    }
+    for (int i = 0; i < sliders.count(); ++i) ZaMDPutEntry(out, "    ", sliders[i]);
     out << "  }\n";
     out << "}\n";
-    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+    ZaMDStreamOk(out);
 }
 
 void ZaMDBlendVEffects::write(std::ostream& out) const
 {
     out << "    BLEND {\n";
-    out << "      SLIDER_GROUP: ";
-    ZaMDPut(out, sliderGroup);
-    out << '\n';
-    out << "      SLIDER_NAME: ";
-    ZaMDPut(out, sliderName);
-    out << '\n';
+    ZaMDPutEntry(out, "      SLIDER_GROUP: ", sliderGroup);
+    ZaMDPutEntry(out, "      SLIDER_NAME: ", sliderName);
     out << "      VECTORS {\n";
     for (int i = 0; i < vectors.count(); ++i) {
         const Vector& v = vectors[i];
         out << "        ";
-        ZaMDPut(out, v.dx);
-        out << ' ';
-        ZaMDPut(out, v.dy);
-        out << ' ';
-        ZaMDPut(out, v.dz);
+        ZaMDPutTriple(out, v.dx, v.dy, v.dz);
         out << ' ' << v.index << '\n';
-        if (ZaMDFailed(out)) {
-            ZaMDFailWith("Unable to write file.");
-            return;
-        }
+        if (!ZaMDStreamOk(out)) return;
     }
     out << "      }\n";
     out << "    }\n";
-    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+    ZaMDStreamOk(out);
 }
 
 void ZaMDFlexVEffects::write(std::ostream& out) const
@@ -278,28 +282,17 @@ void ZaMDFlexVEffects::write(std::ostream& out) const
         out << "        ";
         ZaMDPut(out, weights[i].weight);
         out << ' ' << weights[i].index << '\n';
-        if (ZaMDFailed(out)) {
-            ZaMDFailWith("Unable to write file.");
-            return;
-        }
+        if (!ZaMDStreamOk(out)) return;
     }
     out << "      }\n";
     out << "    }\n";
-    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+    ZaMDStreamOk(out);
 }
 
 void ZaMDVEffects::write(std::ostream& out) const
 {
-    for (ZtList<ZaMDBlendVEffects*>::ConstRange r(blendEffects); !r.atEnd(); r.next()) {
-        if (!*r) continue;
-        (*r)->write(out);
-        if (!ZaMDNestedOk("Unable to write BLEND effect.")) return;
-    }
-    for (ZtList<ZaMDFlexVEffects*>::ConstRange r(flexEffects); !r.atEnd(); r.next()) {
-        if (!*r) continue;
-        (*r)->write(out);
-        if (!ZaMDNestedOk("Unable to write FLEX effect.")) return;
-    }
+    if (!ZaMDWriteEach(out, blendEffects, "Unable to write BLEND effect.")) return;
+    ZaMDWriteEach(out, flexEffects, "Unable to write FLEX effect.");
 }
 
 void ZaMDVertices::write(std::ostream& out) const
@@ -315,90 +308,56 @@ void ZaMDVertices::write(std::ostream& out) const
         for (int i = 0; i < coordinates.count(); ++i) {
             const ZtPoint& p = coordinates[i];
             out << "    ";
-            ZaMDPut(out, p.x);
-            out << ' ';
-            ZaMDPut(out, p.y);
-            out << ' ';
-            ZaMDPut(out, p.z);
-            if (ZaMDFailed(out)) {
-                ZaMDFailWith("Unable to write file.");
-                return;
-            }
+            ZaMDPutTriple(out, p.x, p.y, p.z);
+            if (!ZaMDStreamOk(out)) return;
             out << '\n';
         }
         out << "  }\n";
     }
     if (!effects.isEmpty()) {
         out << "  EFFECTS {\n";
-        for (ZtList<ZaMDVEffects*>::ConstRange r(effects); !r.atEnd(); r.next()) {
-            if (!*r) continue;
-            (*r)->write(out);
-            if (!ZaMDNestedOk("Unable to write EFFECTS section.")) return;
-        }
+        if (!ZaMDWriteEach(out, effects, "Unable to write EFFECTS section.")) return;
         out << "  }\n";
     }
     out << "}\n";
-    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+    ZaMDStreamOk(out);
 }
 
 void ZaMDMaterialGroup::write(std::ostream& out, bool withBones) const
 {
     out << "  MATERIAL_GROUP {\n";
-    out << "    MATERIAL: ";
-    ZaMDPut(out, material);
-    out << '\n';
+    ZaMDPutEntry(out, "    MATERIAL: ", material);
     if (withBones && bones.count() > 0) {
         out << "    BONES {\n";
         for (int i = 0; i < bones.count(); ++i) {
             const ZaMDBone& b = bones[i];
             out << "      ";
-            ZaMDPut(out, b.x1);
+            ZaMDPutTriple(out, b.x1, b.y1, b.z1);
             out << ' ';
-            ZaMDPut(out, b.y1);
-            out << ' ';
-            ZaMDPut(out, b.z1);
-            out << ' ';
-            ZaMDPut(out, b.x2);
-            out << ' ';
-            ZaMDPut(out, b.y2);
-            out << ' ';
-            ZaMDPut(out, b.z2);
+            ZaMDPutTriple(out, b.x2, b.y2, b.z2);
             out << '\n';
         }
         out << "    }\n";
     }
-    if (ZaMDFailed(out)) {
-        ZaMDFailWith("Unable to write file.");
-        return;
-    }
+    if (!ZaMDStreamOk(out)) return;
     ZaMDPutIndexBlock<int>(out, "POLYGONS", polygons, ZaMDWriteIndices);
     ZaMDPutIndexBlock<ZaMDTVertexIndex>(out, "TEXTURED_POLYGONS", texturedPolygons, ZaMDWriteTexturedIndices);
     ZaMDPutIndexBlock<int>(out, "TRIANGLE_STRIPS", triangleStrips, ZaMDWriteIndices);
     ZaMDPutIndexBlock<ZaMDTVertexIndex>(out, "TEXTURED_TRIANGLE_STRIPS", texturedTriangleStrips,
                                         ZaMDWriteTexturedIndices);
-    if (ZaMDFailed(out)) {
-        ZaMDFailWith("Unable to write file.");
-        return;
-    }
+    if (!ZaMDStreamOk(out)) return;
     out << "  }\n";
-    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+    ZaMDStreamOk(out);
 }
 
 void ZaMDGeometry::write(std::ostream& out, bool withBones) const
 {
     out << "GEOMETRY {\n";
-    out << "  BODY: ";
-    ZaMDPut(out, body);
-    out << '\n';
+    ZaMDPutEntry(out, "  BODY: ", body);
     if (!verticesName.isNull()) {
-        out << "  VERTICES: ";
-        ZaMDPut(out, verticesName);
-        out << '\n';
+        ZaMDPutEntry(out, "  VERTICES: ", verticesName);
     }
-    if (ZaMDFailed(out)) {
-        ZaMDFailWith("Unable to write file.");
-        return;
-    }
+    if (!ZaMDStreamOk(out)) return;
     if (textureCoordinates.count() > 0) {
         out << "  TEXTURE_COORDINATES {\n";
         for (int i = 0; i < textureCoordinates.count(); ++i) {
@@ -407,10 +366,7 @@ void ZaMDGeometry::write(std::ostream& out, bool withBones) const
             out << ' ';
             ZaMDPut(out, textureCoordinates[i].v);
             out << '\n';
-            if (ZaMDFailed(out)) {
-                ZaMDFailWith("Unable to write file.");
-                return;
-            }
+            if (!ZaMDStreamOk(out)) return;
         }
         out << "  }\n";
     }
@@ -422,16 +378,12 @@ void ZaMDGeometry::write(std::ostream& out, bool withBones) const
         if (!ZaMDNestedOk("Unable to write MATERIAL_GROUP section.")) return;
     }
     out << "}\n";
-    if (ZaMDFailed(out)) ZaMDFailWith("Unable to write file.");
+    ZaMDStreamOk(out);
 }
 
 void ZaModelData::writeMeshes(std::ostream& out) const
 {
-    for (int i = 0; i < vertices.count(); ++i) {
-        if (!vertices[i]) continue;
-        vertices[i]->write(out);
-        if (!ZaMDNestedOk("Unable to write VERTICES section.")) return;
-    }
+    if (!ZaMDWriteEach(out, vertices, "Unable to write VERTICES section.")) return;
     for (int i = 0; i < geometries.count(); ++i) {
         const ZaMDGeometry* geometry = geometries[i];
         if (!geometry) continue;
@@ -446,13 +398,11 @@ namespace {
 void ZaMDPutInclude(std::ostream& out, const ZaMDInclude& include, const char* indent)
 {
     out << indent << "INCLUDE {\n";
-    out << indent << "  FILE_NAME: ";
-    ZaMDPut(out, ZaMDContracted(include.fileName));
-    out << '\n';
+    out << indent;
+    ZaMDPutEntry(out, "  FILE_NAME: ", ZaMDContracted(include.fileName));
     out << indent << "  BODY_ID_OFFSET: " << include.bodyIdOffset << '\n';
-    out << indent << "  BODY_NAME_SUFFIX: ";
-    ZaMDPut(out, include.bodyNameSuffix);
-    out << '\n';
+    out << indent;
+    ZaMDPutEntry(out, "  BODY_NAME_SUFFIX: ", include.bodyNameSuffix);
     out << indent << "}\n";
 }
 
@@ -472,37 +422,16 @@ void ZaWriteModelData(const ZaModelData& md, std::ostream& out)
 {
     out << "Orv Graphic Model File\n";
     out << "v2.00\n";
-    if (ZaMDFailed(out)) {
-        ZaMDFailWith("Unable to write file.");
-        return;
-    }
+    if (!ZaMDStreamOk(out)) return;
     if (md.bodiesExternal) out << "BODIES: EXTERNAL\n";
     if (md.materialsExternal) out << "MATERIALS: EXTERNAL\n";
     if (!md.combineVertexNormals) out << "COMBINE_VERTEX_NORMALS: false\n";
     md.writeUnits(out);
-    if (ZaMDFailed(out)) {
-        ZaMDFailWith("Unable to write file.");
+    if (!ZaMDStreamOk(out)) return;
+    if (!md.bodiesExternal && !ZaMDWriteEach(out, md.bodies, "Unable to write BODY section.")) return;
+    if (!md.materialsExternal && !ZaMDWriteEach(out, md.materials, "Unable to write MATERIAL section."))
         return;
-    }
-    if (!md.bodiesExternal) {
-        for (int i = 0; i < md.bodies.count(); ++i) {
-            if (!md.bodies[i]) continue;
-            md.bodies[i]->write(out);
-            if (!ZaMDNestedOk("Unable to write BODY section.")) return;
-        }
-    }
-    if (!md.materialsExternal) {
-        for (int i = 0; i < md.materials.count(); ++i) {
-            if (!md.materials[i]) continue;
-            md.materials[i]->write(out);
-            if (!ZaMDNestedOk("Unable to write MATERIAL section.")) return;
-        }
-    }
-    for (int i = 0; i < md.sliderGroups.count(); ++i) {
-        if (!md.sliderGroups[i]) continue;
-        md.sliderGroups[i]->write(out);
-        if (!ZaMDNestedOk("Unable to write SLIDER_GROUP section.")) return;
-    }
+    if (!ZaMDWriteEach(out, md.sliderGroups, "Unable to write SLIDER_GROUP section.")) return;
     md.writeMeshes(out);
     for (int i = 0; i < md.includes.count(); ++i) {
         if (md.includes[i]) md.includes[i]->write(out);

@@ -438,6 +438,13 @@ bool ReadRecordId(std::istream& is, std::int32_t& id)
     return true;
 }
 
+void HandOver(const ZtGrowArray<ZaVar>& gathered, ZtDArray<ZaVar>& values)
+{
+    values.resize(gathered.count());
+    for (int i = 0; i < gathered.count(); ++i)
+        values[i] = gathered[i];
+}
+
 void PostValueLineFailure(int lastGoodId)
 {
     if (lastGoodId == 0)
@@ -503,9 +510,7 @@ bool ZaFrame::readText(std::istream& is, int numVars)
         }
         gathered.append(v);
     }
-    values_.resize(gathered.count());
-    for (int i = 0; i < gathered.count(); ++i)
-        values_[i] = gathered[i];
+    HandOver(gathered, values_);
     return true;
 }
 
@@ -532,9 +537,7 @@ bool ZaFrame::readTextToEnd(std::istream& is)
         }
         gathered.append(v);
     }
-    values_.resize(gathered.count());
-    for (int i = 0; i < gathered.count(); ++i)
-        values_[i] = gathered[i];
+    HandOver(gathered, values_);
     is.setstate(std::ios_base::failbit);
     return true;
 }

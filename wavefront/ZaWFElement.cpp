@@ -157,16 +157,8 @@ bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
             }
             continue;
         }
-        if (c == '\\') {
-            if (ZaWFJoinsNextLine(in))
-                continue;
-            ZtPostError("Illegal character '\\' encountered in element entry.");
+        if (!ZaWFPassesBetweenEntries(in, c, " in element entry"))
             return false;
-        }
-        if (IsSpace(c))
-            continue;
-        ZtPostError("Illegal character '%c' encountered in element entry.", char(c));
-        return false;
     }
 }
 
@@ -204,4 +196,86 @@ void ZaWFElement::readIndices(std::istream& in, int vertexCountSoFar, int textur
         HandOver(corners.n, normalIndices);
     else
         normalIndices.clear();
+}
+
+bool ZaWFVertexIndicesExist(const ZaWFElement& element, int count)
+{
+    if (int bad = element.firstVertexIndexAbove(count)) {
+        ZtPostError("Element references coordinate index %d, which does not exist.", bad - 1);
+        return false;
+    }
+    return true;
+}
+
+void ZaWFReadFreeformBody(std::istream& in, ZaWFElement& element, int pointBase, ZtDArray<int>& specialPoints,
+                          bool trimAllowed,
+                          bool (*takeParm)(ZaWFElement& element, char direction, const ZtDArray<float>& values))
+{
+    char keyword[kZaWFKeywordSize];
+    for (;;) {
+        ZaWFReadKeyword(in, keyword);
+        if (keyword[0] == '\0' && in.eof())
+            return;
+        int index = ZaWFKeywordIndex(keyword);
+        if (index == kZaWFKeyTrim && !trimAllowed)
+            index = -1;
+        switch (index) {
+        case kZaWFKeyEnd:
+            ZaWFSkipLine(in);
+            return;
+        case kZaWFKeySp:
+            ZaWFReadPointList(in, pointBase, specialPoints);
+            if (ZtErrorPending()) {
+                ZtPostError("Unable to read special geometric points.");
+                return;
+            }
+            break;
+        case kZaWFKeyTrim:
+            ZaWFSkipLine(in);
+            break;
+        case kZaWFKeyParm: {
+            ZtStr direction;
+            ZtDArray<float> values;
+            ZaWFReadParm(in, direction, values);
+            if (ZtErrorPending())
+                return;
+            if (!takeParm(element, direction.cStr()[0], values))
+                return;
+            break;
+        }
+        default:
+            ZtPostError("Unexpected keyword \"%s\".", keyword);
+            return;
+        }
+    }
+}
+
+bool ZaWFReadBlockStatement(int keyIndex, const char* keyword, std::istream& in, ZaWFGroupTable& groups,
+                            ZaWFGroupList& current, ZtStr& blockMaterial)
+{
+    switch (keyIndex) {
+    case kZaWFKeyG:
+        ZaWFReadGroupNames(in, groups, current);
+        return true;
+    case kZaWFKeyUsemtl:
+        if (!ZaWFReadMaterialName(in, blockMaterial))
+            return false;
+        ZaWFSkipLine(in);
+        return true;
+    case kZaWFKeyStech:
+    case kZaWFKeyCtech:
+        ZaWFSkipLine(in);
+        return true;
+    default:
+        ZtPostError("Unexpected keyword \"%s\" encountered.", keyword);
+        return false;
+    }
+}
+
+void ZaWFTakeBlockContext(ZaWFElement& element, const ZaWFGroupList& current, const ZtStr& blockMaterial)
+{
+    if (!current.empty())
+        element.groups = current;
+    if (!blockMaterial.isNull())
+        element.material = blockMaterial;
 }

@@ -57,4 +57,28 @@ class ZaWFElement {
   int32_t vertexCount;
 };
 
+// Shared by the free-form elements (curves and surfaces) and their blocks.
+
+// False, with the message posted, when a vertex index of the element is not
+// below count.
+bool ZaWFVertexIndicesExist(const ZaWFElement& element, int count);
+
+// The statements of a free-form element after its indices, up to "end":
+// "sp" points (negative ones counting back from pointBase), "parm" values
+// handed to takeParm (which posts its own failure and returns false), and,
+// where trimAllowed, trimming lines that are passed over. Failures are posted.
+void ZaWFReadFreeformBody(std::istream& in, ZaWFElement& element, int pointBase, ZtDArray<int>& specialPoints,
+                          bool trimAllowed,
+                          bool (*takeParm)(ZaWFElement& element, char direction, const ZtDArray<float>& values));
+
+// The statements a free-form block allows besides its degree and its
+// element: group names, a material for the element, technique lines passed
+// over. Any other keyword is an error. False, with the error posted, when
+// the block has to stop.
+bool ZaWFReadBlockStatement(int keyIndex, const char* keyword, std::istream& in, ZaWFGroupTable& groups,
+                            ZaWFGroupList& current, ZtStr& blockMaterial);
+
+// Gives the element of a block the groups and material in force there.
+void ZaWFTakeBlockContext(ZaWFElement& element, const ZaWFGroupList& current, const ZtStr& blockMaterial);
+
 #endif

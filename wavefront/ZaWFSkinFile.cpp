@@ -3,6 +3,19 @@
 #include "foundation/ZtFile.h"
 #include "foundation/ZtPath.h"
 
+ZaWFSkinFile::ZaWFSkinFile(const ZaWFSkinFile& other) : ZaWFObjFile(other), library(other.library)
+{
+}
+
+ZaWFSkinFile& ZaWFSkinFile::operator=(const ZaWFSkinFile& other)
+{
+  if (this == &other) return *this;
+  ZaWFObjFile::operator=(other);
+  library = other.library;
+  library.baseDir = other.library.baseDir;
+  return *this;
+}
+
 ZaWFSkinFile::~ZaWFSkinFile()
 {
   library.clear();

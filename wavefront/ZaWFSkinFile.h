@@ -25,9 +25,11 @@
 class ZaWFSkinFile : public ZaWFObjFile {
  public:
   ZaWFSkinFile() = default;
-  // Copying needs the copy operations of the OBJ part.
-  ZaWFSkinFile(const ZaWFSkinFile&) = delete;
-  ZaWFSkinFile& operator=(const ZaWFSkinFile&) = delete;
+  // The OBJ part and the library are copied; the copy's library has no
+  // base directory, so relative map names stay relative.
+  ZaWFSkinFile(const ZaWFSkinFile& other);
+  // The OBJ part and the whole library, base directory included.
+  ZaWFSkinFile& operator=(const ZaWFSkinFile& other);
   ~ZaWFSkinFile();
 
   // Reads the OBJ file and then its material library; true when an error is

@@ -42,16 +42,8 @@ bool ReadValueList(std::istream& in, ReadNumber read)
             }
             continue;
         }
-        if (c == '\\') {
-            if (ZaWFJoinsNextLine(in))
-                continue;
-            ZtPostError("Illegal character '\\' encountered.");
+        if (!ZaWFPassesBetweenEntries(in, c, ""))
             return false;
-        }
-        if (IsSpace(c))
-            continue;
-        ZtPostError("Illegal character '%c' encountered.", char(c));
-        return false;
     }
 }
 
@@ -315,4 +307,23 @@ void ZaWFReadPointList(std::istream& in, int base, ZtDArray<int>& points)
         int v = read[size_t(i)];
         points[i] = v < 0 ? v + base + 1 : v;
     }
+}
+
+bool ZaWFReadRange(std::istream& in, float& value, const char* message)
+{
+    double d = 0;
+    if (!ZaWFReadDouble(in, d)) {
+        ZtPostError("%s", message);
+        return false;
+    }
+    value = float(d);
+    return true;
+}
+
+bool ZaWFPassesBetweenEntries(std::istream& in, int c, const char* where)
+{
+    if (c == '\\' ? ZaWFJoinsNextLine(in) : IsSpace(c))
+        return true;
+    ZtPostError("Illegal character '%c' encountered%s.", char(c), where);
+    return false;
 }

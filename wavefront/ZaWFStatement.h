@@ -82,6 +82,16 @@ bool ZaWFReadMaterialName(std::istream& in, ZtStr& name);
 bool ZaWFReadDouble(std::istream& in, double& value);
 bool ZaWFReadInt(std::istream& in, int& value);
 
+// A character c read between the entries of a statement: white space and
+// a backslash that joins the next line pass; anything else is posted as
+// illegal, where naming the statement (" in element entry", or ""), and
+// gives false.
+bool ZaWFPassesBetweenEntries(std::istream& in, int c, const char* where);
+
+// A number read as a double and kept as a float; without one, the message
+// is posted and value is left as it was.
+bool ZaWFReadRange(std::istream& in, float& value, const char* message);
+
 // The stream's get, peek and unget on the buffer directly: the same results
 // and states, without building a sentry for every character.
 inline int ZaWFGetChar(std::istream& in)

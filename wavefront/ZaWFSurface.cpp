@@ -7,14 +7,14 @@
 
 namespace {
 
-bool ReadRange(std::istream& in, float& value, const char* message)
+// A surface keeps values in u and in v; values in other directions are passed over.
+bool TakeParm(ZaWFElement& element, char direction, const ZtDArray<float>& values)
 {
-    double d = 0;
-    if (!ZaWFReadDouble(in, d)) {
-        ZtPostError("%s", message);
-        return false;
-    }
-    value = float(d);
+    ZaWFSurface& surface = static_cast<ZaWFSurface&>(element);
+    if (direction == 'u')
+        surface.parmU = values;
+    else if (direction == 'v')
+        surface.parmV = values;
     return true;
 }
 
@@ -36,54 +36,17 @@ bool NetIsComplete(const ZaWFBSplineSurface& s)
 void ZaWFReadSurfaceBody(ZaWFSurface& surface, std::istream& in, int vertexCount,
                          int textureCount, int normalCount, int paramVertexCount)
 {
-    if (!ReadRange(in, surface.startU, "Unable to read start u direction.") ||
-        !ReadRange(in, surface.endU, "Unable to read end u direction.") ||
-        !ReadRange(in, surface.startV, "Unable to read start v direction.") ||
-        !ReadRange(in, surface.endV, "Unable to read end v direction."))
+    if (!ZaWFReadRange(in, surface.startU, "Unable to read start u direction.") ||
+        !ZaWFReadRange(in, surface.endU, "Unable to read end u direction.") ||
+        !ZaWFReadRange(in, surface.startV, "Unable to read start v direction.") ||
+        !ZaWFReadRange(in, surface.endV, "Unable to read end v direction."))
         return;
     surface.readIndices(in, vertexCount, textureCount, normalCount);
     if (ZtErrorPending())
         return;
-    if (int bad = surface.firstVertexIndexAbove(vertexCount)) {
-        ZtPostError("Element references coordinate index %d, which does not exist.", bad - 1);
+    if (!ZaWFVertexIndicesExist(surface, vertexCount))
         return;
-    }
-    char keyword[kZaWFKeywordSize];
-    for (;;) {
-        ZaWFReadKeyword(in, keyword);
-        if (keyword[0] == '\0' && in.eof())
-            return;
-        switch (ZaWFKeywordIndex(keyword)) {
-        case kZaWFKeyEnd:
-            ZaWFSkipLine(in);
-            return;
-        case kZaWFKeySp:
-            ZaWFReadPointList(in, paramVertexCount, surface.specialPoints);
-            if (ZtErrorPending()) {
-                ZtPostError("Unable to read special geometric points.");
-                return;
-            }
-            break;
-        case kZaWFKeyTrim:
-            ZaWFSkipLine(in);
-            break;
-        case kZaWFKeyParm: {
-            ZtStr direction;
-            ZtDArray<float> values;
-            ZaWFReadParm(in, direction, values);
-            if (ZtErrorPending())
-                return;
-            if (direction.cStr()[0] == 'u')
-                surface.parmU = values;
-            else if (direction.cStr()[0] == 'v')
-                surface.parmV = values;
-            break;
-        }
-        default:
-            ZtPostError("Unexpected keyword \"%s\".", keyword);
-            return;
-        }
-    }
+    ZaWFReadFreeformBody(in, surface, paramVertexCount, surface.specialPoints, true, TakeParm);
 }
 
 void ZaWFReadBSplineBlock(ZaWFBSplineSurface& record, std::istream& in, ZaWFGroupTable& groups,
@@ -98,15 +61,8 @@ void ZaWFReadBSplineBlock(ZaWFBSplineSurface& record, std::istream& in, ZaWFGrou
         ZaWFReadKeyword(in, keyword);
         if (keyword[0] == '\0' && in.eof())
             break;
-        switch (ZaWFKeywordIndex(keyword)) {
-        case kZaWFKeyG:
-            ZaWFReadGroupNames(in, groups, current);
-            break;
-        case kZaWFKeyUsemtl:
-            if (!ZaWFReadMaterialName(in, blockMaterial))
-                return;
-            ZaWFSkipLine(in);
-            break;
+        int index = ZaWFKeywordIndex(keyword);
+        switch (index) {
         case kZaWFKeyDeg:
             if (!ZaWFReadInt(in, record.degreeU)) {
                 ZtPostError("Unable to read polynomial degree (u) for curve.");
@@ -127,21 +83,15 @@ void ZaWFReadBSplineBlock(ZaWFBSplineSurface& record, std::istream& in, ZaWFGrou
                 ZtPostError("Unable to read surface.");
                 return;
             }
-            if (!current.empty())
-                statement.groups = current;
-            if (!blockMaterial.isNull())
-                statement.material = blockMaterial;
+            ZaWFTakeBlockContext(statement, current, blockMaterial);
             record.surface = statement;
             bodySeen = true;
             break;
         }
-        case kZaWFKeyStech:
-        case kZaWFKeyCtech:
-            ZaWFSkipLine(in);
-            break;
         default:
-            ZtPostError("Unexpected keyword \"%s\" encountered.", keyword);
-            return;
+            if (!ZaWFReadBlockStatement(index, keyword, in, groups, current, blockMaterial))
+                return;
+            break;
         }
     }
     if (ZtErrorPending())

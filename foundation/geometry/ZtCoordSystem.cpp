@@ -393,6 +393,14 @@ void ZtCoordSystem::preTranslateZ(float d)
         m[12 + col] += d * m[8 + col];
 }
 
+void ZtCoordSystem::preTranslateAxis(int axis, float d)
+{
+    if (axis < 0 || axis > 2)
+        return;
+    for (int col = 0; col < 4; ++col)
+        m[12 + col] += d * m[4 * axis + col];
+}
+
 void ZtCoordSystem::postTranslate(float dx, float dy, float dz)
 {
     for (int row = 0; row < 4; ++row) {

@@ -102,6 +102,8 @@ public:
     void preTranslateX(float d);
     void preTranslateY(float d);
     void preTranslateZ(float d);
+    // preTranslateX, Y or Z chosen by axis (0, 1, 2); other axes change nothing.
+    void preTranslateAxis(int axis, float d);
     // this = this · T(d).
     void postTranslate(float dx, float dy, float dz);
     void postTranslate(const ZtPoint& d);

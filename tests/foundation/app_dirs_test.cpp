@@ -7,6 +7,8 @@
 // environment, so this program never changes its own.
 
 #include "foundation/ZtAppDirs.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/MapEnv.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,67 +28,21 @@
 
 namespace {
 
-class MapEnv : public ZtAbstractEnv {
-  public:
-    char* get(const char* name) const override
-    {
-        auto it = values.find(name);
-        return it == values.end() ? nullptr : strdup(it->second.c_str());
-    }
-    void set(const char* name, const char* value) override { values[name] = value; }
-
-    std::map<std::string, std::string> values;
-};
-
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // comp_dirs_probe with exactly the given environment; its standard output,
 // or a failure. Gives up after 60 s.
 std::string RunProbe(const std::vector<std::string>& env, const std::vector<std::string>& args)
 {
-    char outName[] = "/tmp/zt_dirs_outXXXXXX";
-    int out = mkstemp(outName);
-    std::string probe = std::string(MORLOX_PROBE_DIR) + "/comp_dirs_probe";
-    std::vector<char*> argv{const_cast<char*>(probe.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out);
-    std::string text;
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << probe;
-    } else {
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the probe did not end";
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        text = ReadWhole(outName);
+    std::vector<std::string> argv{std::string(MORLOX_PROBE_DIR) + "/comp_dirs_probe"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildOptions options;
+    options.env = &env;
+    ChildResult r = RunChild(argv, options);
+    if (!r.started) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return "";
     }
-    unlink(outName);
-    return text;
+    EXPECT_TRUE(r.exitCode == 0) << r.err;
+    return r.out;
 }
 
 struct ProbeCase {

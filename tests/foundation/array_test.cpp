@@ -27,6 +27,7 @@
 #include "foundation/ZtList.h"
 #include "foundation/ZtStr.h"
 #include "foundation/geometry/ZtPoint.h"
+#include "tests/support/ChildProcess.h"
 
 extern char** environ;
 
@@ -567,23 +568,10 @@ TEST(Array, ElementsMovedBytewiseStayWhole) {
 
 namespace {
 
-struct ProbeResult {
-  int status = 0;
-  std::string out, err;
-};
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
 // Runs the allocation probe with the sanitizer's allocator told to fail
 // like the C library's instead of ending the process itself, and to keep
 // its own notes off standard error.
-ProbeResult RunProbe(const char* mode, const std::string& sanitizerLog) {
+ChildResult RunProbe(const char* mode, const std::string& sanitizerLog) {
   std::vector<std::string> env;
   std::string options = "allocator_may_return_null=1:log_path=" + sanitizerLog;
   std::string asan = "ASAN_OPTIONS=" + options;
@@ -594,36 +582,9 @@ ProbeResult RunProbe(const char* mode, const std::string& sanitizerLog) {
       env.push_back(*e);
   }
   env.push_back(asan);
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  std::string program = std::string(MORLOX_PROBE_DIR) + "/array_alloc_probe";
-  std::string argument = mode;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-
-  int out[2], err[2];
-  ProbeResult result;
-  if (pipe(out) != 0 || pipe(err) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, err[0]);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  if (spawned == 0) {
-    result.out = ReadAll(out[0]);
-    result.err = ReadAll(err[0]);
-    waitpid(pid, &result.status, 0);
-  }
-  close(out[0]);
-  close(err[0]);
-  return result;
+  ChildOptions childOptions;
+  childOptions.env = &env;
+  return RunChild({std::string(MORLOX_PROBE_DIR) + "/array_alloc_probe", mode}, childOptions);
 }
 
 }  // namespace
@@ -647,7 +608,7 @@ TEST(Array, FailedAllocationReportsAndAborts) {
   std::string sanitizerLog = std::string(directory) + "/sanitizer";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    ProbeResult r = RunProbe(c.mode, sanitizerLog);
+    ChildResult r = RunProbe(c.mode, sanitizerLog);
     ASSERT_TRUE(WIFSIGNALED(r.status)) << "status " << r.status << "\n" << r.out << r.err;
     EXPECT_EQ(WTERMSIG(r.status), SIGABRT);
     EXPECT_EQ(r.err, c.report);

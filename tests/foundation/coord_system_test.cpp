@@ -5,6 +5,7 @@
 // against the products they stand for, the tolerance tests and the printed
 // forms.
 #include "foundation/geometry/ZtCoordSystem.h"
+#include "tests/support/GeometryElements.h"
 
 #include <gtest/gtest.h>
 
@@ -18,29 +19,6 @@
 
 namespace {
 
-ZtCoordSystem Make(std::vector<float> e)
-{
-    ZtCoordSystem m;
-    for (int i = 0; i < 16; ++i)
-        m.m[i] = e[i];
-    return m;
-}
-
-std::vector<float> Elements(const ZtCoordSystem& m)
-{
-    return std::vector<float>(m.m, m.m + 16);
-}
-
-std::vector<float> Elements(const ZtMatrix3& m)
-{
-    return std::vector<float>(m.m, m.m + 9);
-}
-
-std::vector<float> Components(const ZtPoint& p)
-{
-    return {p.x, p.y, p.z};
-}
-
 ZtCoordSystem Product(const ZtCoordSystem& a, const ZtCoordSystem& b)
 {
     ZtCoordSystem r;
@@ -50,19 +28,19 @@ ZtCoordSystem Product(const ZtCoordSystem& a, const ZtCoordSystem& b)
 
 ZtCoordSystem Translation(float dx, float dy, float dz)
 {
-    return Make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, dx, dy, dz, 1});
+    return CoordSystemOf({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, dx, dy, dz, 1});
 }
 
 ZtCoordSystem Scale(float sx, float sy, float sz)
 {
-    return Make({sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, 0, 0, 0, 1});
+    return CoordSystemOf({sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, 0, 0, 0, 1});
 }
 
 // Neither affine nor symmetric, so every row and column shows.
-const ZtCoordSystem kC = Make({1, 2, 0, 1, 0, 1, 3, 2, 2, 0, 1, 1, 1, 1, 1, 2});
-const ZtCoordSystem kD = Make({3, 1, 0, 2, 1, 0, 2, 1, 0, 4, 1, 0, 2, 1, 1, 3});
+const ZtCoordSystem kC = CoordSystemOf({1, 2, 0, 1, 0, 1, 3, 2, 2, 0, 1, 1, 1, 1, 1, 2});
+const ZtCoordSystem kD = CoordSystemOf({3, 1, 0, 2, 1, 0, 2, 1, 0, 4, 1, 0, 2, 1, 1, 3});
 // A quarter turn about Z (X to Y), with a translation.
-const ZtCoordSystem kTurn = Make({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1});
+const ZtCoordSystem kTurn = CoordSystemOf({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1});
 
 TEST(CoordSystemBuild, ConstructorsAndDiagonals)
 {
@@ -191,7 +169,7 @@ TEST(CoordSystemInverse, GeneralInverseInBothForms)
 {
     // Unimodular and not symmetric: the inverse is exact and a transposed
     // one shows.
-    const ZtCoordSystem v = Make({1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 2});
+    const ZtCoordSystem v = CoordSystemOf({1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 2});
     const std::vector<float> inverse = {2, -2, 2, -1, -1, 2, -2, 1, 1, -1, 2, -1, -1, 1, -1, 1};
 
     ZtCoordSystem m;
@@ -246,7 +224,7 @@ TEST(CoordSystemInverse, AffineRigidAndScaledRigid)
     const Case cases[] = {
         // The block's inverse; translation -(t · R⁻¹); column 3 reset.
         {"affine", &ZtCoordSystem::setAffineInverseOf, nullptr,
-         Make({0, 2, 0, 9, -1, 0, 0, 9, 0, 0, 4, 9, 1, 2, 3, 9}),
+         CoordSystemOf({0, 2, 0, 9, -1, 0, 0, 9, 0, 0, 4, 9, 1, 2, 3, 9}),
          {0, -1, 0, 0, 0.5f, 0, 0, 0, 0, 0, 0.25f, 0, -1, 1, -0.75f, 1}},
         // Transposed block; translation -(t · Rᵀ).
         {"rigid", &ZtCoordSystem::setRigidInverseOf, &ZtCoordSystem::invertRigid, kTurn,
@@ -254,7 +232,7 @@ TEST(CoordSystemInverse, AffineRigidAndScaledRigid)
         // Rows of lengths 2, 4 and 0.5.
         {"scaled rigid", &ZtCoordSystem::setScaledRigidInverseOf,
          &ZtCoordSystem::invertScaledRigid,
-         Make({0, 2, 0, 0, -4, 0, 0, 0, 0, 0, 0.5f, 0, 1, 2, 3, 1}),
+         CoordSystemOf({0, 2, 0, 0, -4, 0, 0, 0, 0, 0, 0.5f, 0, 1, 2, 3, 1}),
          {0, -0.25f, 0, 0, 0.5f, 0, 0, 0, 0, 0, 2, 0, -1, 0.25f, -6, 1}},
     };
     for (const Case& c : cases) {
@@ -283,7 +261,7 @@ TEST(CoordSystemInverse, AffineRigidAndScaledRigid)
 
 TEST(CoordSystemCompose, PostMultiplyAndRotationsOfTheBlock)
 {
-    const ZtCoordSystem other = Make({2, 0, 1, 0, 0, 1, 0, 0, 1, 3, 0, 0, -1, 4, 2, 1});
+    const ZtCoordSystem other = CoordSystemOf({2, 0, 1, 0, 0, 1, 0, 0, 1, 3, 0, 0, -1, 4, 2, 1});
     ZtCoordSystem m = kTurn;
     m.postMultiply(other);
     EXPECT_EQ(Elements(m), Elements(Product(kTurn, other)));
@@ -293,7 +271,7 @@ TEST(CoordSystemCompose, PostMultiplyAndRotationsOfTheBlock)
 
     // Column 3 of a non-affine transform is left as it was; the block and
     // the translation are composed as for an affine one.
-    m = Make({1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 2});
+    m = CoordSystemOf({1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 2});
     m.postMultiply(other);
     EXPECT_EQ(Elements(m),
               (std::vector<float>{2, 0, 1, 0.5f, 0, 1, 0, 0, 1, 3, 0, 0, 4, 15, 3, 2}));

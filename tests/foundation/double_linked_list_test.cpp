@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/ZtDoubleLinkedList.h"
+#include "tests/support/ChildProcess.h"
 
 extern char** environ;
 
@@ -62,38 +63,11 @@ std::vector<int> Chain(const ZtDoubleLinkedList& list) {
 
 using Ints = std::vector<int>;
 
-struct ProbeResult {
-  std::string out;
-  int status = -1;
-};
-
-ProbeResult RunProbe(std::vector<std::string> args) {
-  std::string path = std::string(MORLOX_PROBE_DIR) + "/list_fault_probe";
-  std::vector<char*> argv;
-  argv.push_back(path.data());
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  ProbeResult result;
-  EXPECT_EQ(rc, 0) << path;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) result.out.append(buf, n);
-  close(fds[0]);
-  if (rc == 0) {
-    EXPECT_EQ(waitpid(pid, &result.status, 0), pid);
-  }
+ChildResult RunProbe(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{std::string(MORLOX_PROBE_DIR) + "/list_fault_probe"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildResult result = RunChild(argv);
+  EXPECT_TRUE(result.started) << argv[0];
   return result;
 }
 
@@ -448,7 +422,7 @@ TEST(DoubleLinkedList, IndexPastTheElementsPrintsAndReturnsNull) {
       {"three", "2", "result element\n"},
   };
   for (const Case& k : cases) {
-    ProbeResult r = RunProbe({"index", k.list, k.index});
+    ChildResult r = RunProbe({"index", k.list, k.index});
     EXPECT_EQ(r.out, k.out) << k.list << " " << k.index;
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
   }
@@ -456,7 +430,7 @@ TEST(DoubleLinkedList, IndexPastTheElementsPrintsAndReturnsNull) {
 
 TEST(DoubleLinkedList, DataOfDeletedNodeAborts) {
   for (const char* mode : {"removed-under-cursor", "removed-by-cursor", "range-removed"}) {
-    ProbeResult r = RunProbe({mode});
+    ChildResult r = RunProbe({mode});
     EXPECT_EQ(r.out, "Zt_DLListCursor::data(): retrieving data from deleted node.\n") << mode;
     EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGABRT) << mode << " " << r.status;
   }

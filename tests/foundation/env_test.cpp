@@ -7,6 +7,8 @@
 // changes its own environment.
 
 #include "foundation/ZtEnv.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -28,82 +30,17 @@
 
 namespace {
 
-struct ProbeResult {
-    std::string out;
-    std::string err;
-    int exitCode;  // -1 when ended by a signal
-    int signal;    // 0 when it exited
-};
-
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs env_probe with exactly the given environment (and working directory).
-ProbeResult RunProbe(const std::vector<std::string>& args, const std::vector<std::string>& env,
+ChildResult RunProbe(const std::vector<std::string>& args, const std::vector<std::string>& env,
                      const std::string& cwd = "")
 {
-    char outName[] = "/tmp/zt_env_outXXXXXX";
-    char errName[] = "/tmp/zt_env_errXXXXXX";
-    int out = mkstemp(outName);
-    int err = mkstemp(errName);
-    std::string probe = std::string(MORLOX_PROBE_DIR) + "/env_probe";
-    std::vector<char*> argv{const_cast<char*>(probe.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out, 1);
-        dup2(err, 2);
-        int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, 0);
-        // Aborting children leave no core files behind.
-        rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
-            _exit(3);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    close(out);
-    close(err);
-    ProbeResult result{ReadWhole(outName), ReadWhole(errName), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-                       WIFSIGNALED(raw) ? WTERMSIG(raw) : 0};
-    unlink(outName);
-    unlink(errName);
-    return result;
+    std::vector<std::string> argv{std::string(MORLOX_PROBE_DIR) + "/env_probe"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildOptions options;
+    options.env = &env;
+    options.cwd = cwd;
+    return RunChild(argv, options);
 }
-
-class TempDir {
-  public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/zt_env_testXXXXXX";
-        path_ = mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 void WriteFile(const std::string& path, const std::string& text, mode_t mode)
 {
@@ -124,7 +61,7 @@ TEST(EnvTest, SnapshotHoldsTheEnvironmentFromBeforeMain)
         {{"ORV_DATA_DIR=/o"}, "vardo <null>\norv /o\nfamily Undefined\n"},
     };
     for (const Case& c : cases) {
-        ProbeResult r = RunProbe({"snapshot"}, c.env);
+        ChildResult r = RunProbe({"snapshot"}, c.env);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, c.expected);
     }
@@ -147,19 +84,19 @@ TEST(EnvTest, EmptyVariableIsDefinedAndNotNull)
 
 TEST(EnvTest, SystemEnvSetsReplacesAndRemoves)
 {
-    ProbeResult r = RunProbe({"setenv", "ZT_VAR", "first"}, {"ZT_VAR=old"});
+    ChildResult r = RunProbe({"setenv", "ZT_VAR", "first"}, {"ZT_VAR=old"});
     EXPECT_EQ(r.out, "set first\nreplaced second\nunset <null>\nempty  1\nremoved 0\n");
 }
 
 TEST(EnvTest, RequiredVariablesEndTheProcessWhenUndefined)
 {
     for (const char* op : {"required", "requiredvia", "orexit"}) {
-        ProbeResult defined = RunProbe({op, "ZT_NEEDED"}, {"ZT_NEEDED=/here"});
+        ChildResult defined = RunProbe({op, "ZT_NEEDED"}, {"ZT_NEEDED=/here"});
         EXPECT_EQ(defined.exitCode, 0) << op;
         EXPECT_NE(defined.out.find("value /here"), std::string::npos) << op;
         EXPECT_EQ(defined.err, "") << op;
 
-        ProbeResult missing = RunProbe({op, "ZT_NEEDED"}, {});
+        ChildResult missing = RunProbe({op, "ZT_NEEDED"}, {});
         EXPECT_EQ(missing.exitCode, 1) << op;
         EXPECT_EQ(missing.out, "") << op;
         EXPECT_EQ(missing.err, "Environment variable 'ZT_NEEDED' not defined.\n") << op;
@@ -184,7 +121,7 @@ TEST(EnvTest, LocaleSetupFollowsLangOnce)
         {{}, "<null>", "LANG environment variable is not defined!\n"},
     };
     for (const Case& c : cases) {
-        ProbeResult r = RunProbe({"locale"}, c.env);
+        ChildResult r = RunProbe({"locale"}, c.env);
         std::string before = c.env.empty() ? "<null>" : c.env[0].substr(5);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, "before " + before + "\norder -1\nlocale C\nlang " + c.lang + "\nlater de_DE.UTF-8\n")
@@ -225,7 +162,7 @@ TEST(EnvTest, FindOnPathSkipsEmptyEntries)
         std::vector<std::string> env;
         if (!c.path.empty())
             env.push_back("PATH=" + c.path);
-        ProbeResult r = RunProbe({"path", c.program}, env, dir.path());
+        ChildResult r = RunProbe({"path", c.program}, env, dir.path());
         EXPECT_EQ(r.out, c.expected) << "PATH=" << c.path;
     }
 }
@@ -293,7 +230,7 @@ TEST(EnvTest, TerminalLauncherHandsItsPartsOverUnchanged)
     for (const Case& c : cases) {
         std::string log = dir / "log";
         unlink(log.c_str());
-        ProbeResult r = RunProbe({"terminal", c.args[0], c.args[1], c.args[2]},
+        ChildResult r = RunProbe({"terminal", c.args[0], c.args[1], c.args[2]},
                                  {"PATH=" + dir / c.pathDir + ":/usr/bin:/bin", "ZT_FAKE_LOG=" + log,
                                   "ZT_FAKE_STATUS=" + c.status});
         EXPECT_EQ(r.exitCode, 0) << c.args[0];
@@ -302,7 +239,7 @@ TEST(EnvTest, TerminalLauncherHandsItsPartsOverUnchanged)
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
 
-    ProbeResult none = RunProbe({"terminal", "echo hi", "-", "-"}, {"PATH=" + dir / "none"});
+    ChildResult none = RunProbe({"terminal", "echo hi", "-", "-"}, {"PATH=" + dir / "none"});
     EXPECT_EQ(none.out,
               "result 0\nE Unable to execute terminal program.  Supported terminals are konsole and rxvt.\n");
 }
@@ -328,7 +265,7 @@ TEST(EnvTest, SignalHandlerNamesTheSignalAndAborts)
         {"0", SIGTSTP, "signal caught: \nStopped\n", SIGABRT},
     };
     for (const Case& c : cases) {
-        ProbeResult r = RunProbe({"signal", c.faultsOnly, std::to_string(c.sig)}, {});
+        ChildResult r = RunProbe({"signal", c.faultsOnly, std::to_string(c.sig)}, {});
         EXPECT_EQ(r.signal, c.endedBy) << "signal " << c.sig;
         EXPECT_EQ(r.err, c.err) << "signal " << c.sig;
         EXPECT_EQ(r.out, "") << "signal " << c.sig;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "foundation/ZtError.h"
+#include "tests/support/ChildProcess.h"
 
 // Compares the probe's output, or skips when the probe cannot give up root.
 #define EXPECT_UNPRIVILEGED(call, expected)                       \
@@ -52,14 +53,6 @@ std::vector<std::string> Records(const ZtError& chain)
     return out;
 }
 
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WriteWhole(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -70,27 +63,11 @@ void WriteWhole(const std::string& path, const std::string& text)
 // its standard output; the exit status goes to *status.
 std::string RunProbe(const std::vector<std::string>& args, const std::string& cwd, int* status)
 {
-    char outName[] = "/tmp/zt_probe_outXXXXXX";
-    int out = mkstemp(outName);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out, 1);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
-            _exit(3);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    close(out);
-    std::string text = ReadWhole(outName);
-    unlink(outName);
-    return text;
+    ChildOptions options;
+    options.cwd = cwd;
+    ChildResult r = RunChild(args, options);
+    *status = r.exitCode;
+    return r.out;
 }
 
 class FileTest : public testing::Test {

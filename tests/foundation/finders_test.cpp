@@ -7,6 +7,8 @@
 // comp_finder_probe with a prepared directory tree and environment.
 
 #include "foundation/ZtFinders.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/MapEnv.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -30,18 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class MapEnv : public ZtAbstractEnv {
-  public:
-    char* get(const char* name) const override
-    {
-        auto it = values.find(name);
-        return it == values.end() ? nullptr : strdup(it->second.c_str());
-    }
-    void set(const char* name, const char* value) override { values[name] = value; }
-
-    std::map<std::string, std::string> values;
-};
 
 struct Record {
     ZtStr vardo, orv, dataDefault, base, defaultBase;
@@ -171,65 +161,16 @@ TEST(Finders, TclSearchPathAndCandidates)
     EXPECT_EQ(Texts(plain.candidateDirs()), (Strings{"/one", "/two"}));
 }
 
-struct RunResult {
-    std::string out;
-    std::string err;
-    int exitCode = -1;
-};
-
-std::string ReadWhole(const std::string& path)
+ChildResult RunProbe(const std::vector<std::string>& env, const std::vector<std::string>& args)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-RunResult RunProbe(const std::vector<std::string>& env, const std::vector<std::string>& args)
-{
-    char outName[] = "/tmp/zt_find_outXXXXXX";
-    char errName[] = "/tmp/zt_find_errXXXXXX";
-    int out = mkstemp(outName);
-    int err = mkstemp(errName);
-    std::string probe = std::string(MORLOX_PROBE_DIR) + "/comp_finder_probe";
-    std::vector<char*> argv{const_cast<char*>(probe.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_adddup2(&actions, err, 2);
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the probe did not end";
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        if (WIFEXITED(status))
-            result.exitCode = WEXITSTATUS(status);
-    } else {
-        ADD_FAILURE() << "cannot start " << probe;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(out);
-    close(err);
-    result.out = ReadWhole(outName);
-    result.err = ReadWhole(errName);
-    unlink(outName);
-    unlink(errName);
-    return result;
+    std::vector<std::string> argv{std::string(MORLOX_PROBE_DIR) + "/comp_finder_probe"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildOptions options;
+    options.env = &env;
+    ChildResult r = RunChild(argv, options);
+    if (!r.started)
+        ADD_FAILURE() << "cannot start " << argv[0];
+    return r;
 }
 
 // Waits up to 10 s for a file that a launched program writes.
@@ -277,7 +218,7 @@ class FinderProbeTest : public ::testing::Test {
 
 TEST_F(FinderProbeTest, ApplicationsAreFoundInBinBesideTheProgramAndOnPath)
 {
-    RunResult r = RunProbe(env, {"bindir", "dirs", "find:app1", "path:app1", "find:app2", "path:app2",
+    ChildResult r = RunProbe(env, {"bindir", "dirs", "find:app1", "path:app1", "find:app2", "path:app2",
                                  "find:comp_dirs_probe", "find:sh"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "bindir=" + base + "/bin/\ndirs=" + base + "/bin/ " + probeDir + "\nfind:app1=" + base +
@@ -285,7 +226,7 @@ TEST_F(FinderProbeTest, ApplicationsAreFoundInBinBesideTheProgramAndOnPath)
                          "/p2/app2\nfind:comp_dirs_probe=" + probeDir + "\nfind:sh=/usr/bin\n");
     EXPECT_EQ(r.err, "");
 
-    RunResult missing = RunProbe(env, {"find:nope", "path:nope"});
+    ChildResult missing = RunProbe(env, {"find:nope", "path:nope"});
     EXPECT_EQ(missing.out, "find:nope=(null)\npath:nope=(null)\n");
     const std::string report = "Couldn't find application nope\n  looked in " + base + "/bin/\n  looked in " +
                                probeDir + "\n  looked in " + top + "/p1\n  looked in " + top +
@@ -293,7 +234,7 @@ TEST_F(FinderProbeTest, ApplicationsAreFoundInBinBesideTheProgramAndOnPath)
     EXPECT_EQ(missing.err, report + report);
 
     // PATH is only needed once bin and the program's directory are searched.
-    RunResult noPath = RunProbe({"VARDO_DIR=" + base}, {"find:app1", "find:nope"});
+    ChildResult noPath = RunProbe({"VARDO_DIR=" + base}, {"find:app1", "find:nope"});
     EXPECT_EQ(noPath.exitCode, 1);
     EXPECT_EQ(noPath.out, "find:app1=" + base + "/bin/\n");
     EXPECT_EQ(noPath.err, "Environment variable 'PATH' not defined.\n");
@@ -303,7 +244,7 @@ TEST_F(FinderProbeTest, TheLauncherStartsTheFoundProgramWithoutAShell)
 {
     const std::string out1 = top + "/out1";
     const std::string out2 = top + "/out2";
-    RunResult r = RunProbe(env, {"launch:app1 " + out1 + " one\ttwo",
+    ChildResult r = RunProbe(env, {"launch:app1 " + out1 + " one\ttwo",
                                  "launch:app2 " + out2 + " ;touch $(touch " + top + "/pwned) 'q' \"x y\""});
     EXPECT_EQ(r.out, "launch:app1 " + out1 + " one\ttwo=started\nlaunch:app2 " + out2 + " ;touch $(touch " +
                          top + "/pwned) 'q' \"x y\"=started\n");
@@ -313,7 +254,7 @@ TEST_F(FinderProbeTest, TheLauncherStartsTheFoundProgramWithoutAShell)
     EXPECT_EQ(AwaitFile(out2), ";touch\n$(touch\n" + top + "/pwned)\n'q'\n\"x\ny\"\n");
     EXPECT_FALSE(fs::exists(top + "/pwned"));
 
-    RunResult bad = RunProbe(env, {"launch:noexec x", "launch:missing y", "launch: "});
+    ChildResult bad = RunProbe(env, {"launch:noexec x", "launch:missing y", "launch: "});
     EXPECT_EQ(bad.out, "launch:noexec x=failed\nlaunch:missing y=failed\nlaunch: =failed\n");
     EXPECT_EQ(bad.err.substr(0, 24), "Couldn't execute noexec ");
     EXPECT_NE(bad.err.find("Couldn't find application missing\n"), std::string::npos) << bad.err;
@@ -328,7 +269,7 @@ TEST_F(FinderProbeTest, ProcessTclSearchUsesTheDataAndBaseDirectories)
     WriteFile(top + "/data/tcl/ANIM/u.tcl", "", file);
     std::vector<std::string> withData = env;
     withData.push_back("VARDO_DATA_DIR=" + top + "/data");
-    RunResult r = RunProbe(withData, {"tcl:s.tcl:anim", "tcl:t.tcl:anim", "tcl:u.tcl:anim", "tcl:u.tcl:anim:upper",
+    ChildResult r = RunProbe(withData, {"tcl:s.tcl:anim", "tcl:t.tcl:anim", "tcl:u.tcl:anim", "tcl:u.tcl:anim:upper",
                                       "tcldir", "tcllib"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "tcl:s.tcl:anim=" + top + "/data/tcl/anim/s.tcl\ntcl:t.tcl:anim=" + base +
@@ -337,7 +278,7 @@ TEST_F(FinderProbeTest, ProcessTclSearchUsesTheDataAndBaseDirectories)
 
     // Without lib/tcl in the base directory, the one beside the program.
     fs::remove_all(base + "/lib");
-    RunResult beside = RunProbe(withData, {"tcldir"});
+    ChildResult beside = RunProbe(withData, {"tcldir"});
     EXPECT_EQ(beside.out, "tcldir=" + fs::path(probeDir).parent_path().string() + "/lib/tcl/\n");
 }
 

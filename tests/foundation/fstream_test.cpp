@@ -31,27 +31,14 @@
 #include <vector>
 
 #include "foundation/ZtError.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RunResult {
-    std::string out;
-    std::string err;
-    int exitCode = -1;  // -1 when ended by a signal or killed for taking too long
-    pid_t pid = 0;
-};
-
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteWhole(const std::string& path, const std::string& text)
 {
@@ -61,58 +48,14 @@ void WriteWhole(const std::string& path, const std::string& text)
 
 // Runs a program without a shell; env null keeps this process's environment.
 // Standard output goes to outFile when one is given. Gives up after 60 s.
-RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr,
-                     const std::string& outFile = "", const std::string& cwd = "")
+ChildResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr,
+                       const std::string& outFile = "", const std::string& cwd = "")
 {
-    char outName[] = "/tmp/zt_fs_outXXXXXX";
-    char errName[] = "/tmp/zt_fs_errXXXXXX";
-    int out = mkstemp(outName);
-    int err = mkstemp(errName);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    if (env != nullptr) {
-        for (const std::string& e : *env)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outFile.empty())
-        posix_spawn_file_actions_adddup2(&actions, out, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, err, 2);
-    if (!cwd.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    RunResult result;
-    int rc = posix_spawnp(&result.pid, argv[0], &actions, nullptr, argv.data(),
-                          env != nullptr ? envp.data() : environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc == 0) {
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (waitpid(result.pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(result.pid, SIGKILL);
-                waitpid(result.pid, &status, 0);
-                ADD_FAILURE() << args[0] << " did not end within 60 s";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (WIFEXITED(status))
-            result.exitCode = WEXITSTATUS(status);
-    }
-    close(out);
-    close(err);
-    result.out = ReadWhole(outName);
-    result.err = ReadWhole(errName);
-    unlink(outName);
-    unlink(errName);
-    return result;
+    ChildOptions options;
+    options.env = env;
+    options.outFile = outFile;
+    options.cwd = cwd;
+    return RunChild(args, options);
 }
 
 std::string Probe()
@@ -154,19 +97,14 @@ class FStreamTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zt_fstreamXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(temp.path().empty());
         ztErrors.clear();
     }
-    void TearDown() override
-    {
-        fs::remove_all(dir);
-        ztErrors.clear();
-    }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
+    void TearDown() override { ztErrors.clear(); }
+    std::string path(const std::string& name) const { return temp / name; }
 
-    std::string dir;
+    TempDir temp;
+    const std::string& dir = temp.path();
 };
 
 // The state of a pipe while its stream is open: a FIFO of mode 0600 named
@@ -302,7 +240,7 @@ TEST_F(FStreamTest, CompressedFilesAreWrittenAndReadThroughTheRealPrograms)
             EXPECT_FALSE(fs::exists(outPipe));
             EXPECT_FALSE(fs::exists(fs::path(outPipe).parent_path()));
             EXPECT_EQ(ReadWhole(target).substr(0, 2), c.magic);
-            RunResult check = RunProgram({c.checker, "-c", target});
+            ChildResult check = RunProgram({c.checker, "-c", target});
             EXPECT_EQ(check.exitCode, 0) << check.err;
             EXPECT_TRUE(check.out == text) << "the system's " << c.checker << " read something else";
 
@@ -429,7 +367,7 @@ TEST_F(FStreamTest, NamesThatOnlyLookCompressedArePlainFiles)
     std::string probe = std::string(MORLOX_PROBE_DIR) + "/comp_stream_probe";
     for (const char* name : {".gz", ".Z", ".jpeg"}) {
         SCOPED_TRACE(name);
-        RunResult r = RunProgram({probe, "write", name, "plain text"}, nullptr, "", dir);
+        ChildResult r = RunProgram({probe, "write", name, "plain text"}, nullptr, "", dir);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(ReadWhole(path(name)), "plain text");
     }
@@ -574,17 +512,16 @@ TEST_F(FStreamTest, AStreamCanBeOpenedAgainAfterItsClose)
 
 TEST(FStreamInstances, CountersAreSeparateAndStartAtZero)
 {
-    char pattern[] = "/tmp/zt_fs_instXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    RunResult r = RunProgram({Probe(), "instances", pattern});
-    fs::remove_all(pattern);
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    ChildResult r = RunProgram({Probe(), "instances", dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string pid = std::to_string(r.pid);
     EXPECT_EQ(r.out, "compofstream0." + pid + " compofstream1." + pid + " compifstream0." + pid + " a\n");
 }
 
 // Runs comp_stream_probe with PATH set to path and any further variables.
-RunResult RunWithPath(const std::vector<std::string>& args, const std::string& pathValue,
+ChildResult RunWithPath(const std::vector<std::string>& args, const std::string& pathValue,
                       const std::vector<std::string>& more = {})
 {
     std::vector<std::string> env{"PATH=" + pathValue};
@@ -602,10 +539,10 @@ class FStreamProbeTest : public FStreamTest {
 TEST_F(FStreamProbeTest, JpegNamesGoThroughCjpegAndDjpegWithTheirSwitch)
 {
     const std::string target = path("face.jpeg");
-    RunResult w = RunWithPath({"write", target, "pixels\nmore pixels\n"}, standins);
+    ChildResult w = RunWithPath({"write", target, "pixels\nmore pixels\n"}, standins);
     ASSERT_EQ(w.exitCode, 0) << w.err;
     EXPECT_EQ(ReadWhole(target), "STANDIN-JPEG\npixels\nmore pixels\n");
-    RunResult r = RunWithPath({"read", target}, standins);
+    ChildResult r = RunWithPath({"read", target}, standins);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "pixels\nmore pixels\n");
 }
@@ -629,7 +566,7 @@ TEST_F(FStreamProbeTest, AMissingProgramIsNamed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
-        RunResult r = RunWithPath(c.args, "/nonexistent-dir");
+        ChildResult r = RunWithPath(c.args, "/nonexistent-dir");
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err, c.message);
     }
@@ -656,13 +593,13 @@ TEST_F(FStreamProbeTest, AFailingProgramIsAFailureThatKeepsTheOldFile)
         SCOPED_TRACE(c.mode);
         // A good file made before by the stand-ins themselves.
         ASSERT_EQ(RunWithPath({"write", target, "old pixels"}, standins).exitCode, 0);
-        RunResult r = RunWithPath(c.args, standins, {c.mode});
+        ChildResult r = RunWithPath(c.args, standins, {c.mode});
         EXPECT_EQ(r.exitCode, 1) << "ended by a signal when -1";
         EXPECT_EQ(r.err.substr(r.err.rfind("E: ") + 3), c.firstError + "\n");
         EXPECT_EQ(ReadWhole(target), "STANDIN-JPEG\nold pixels");
         EXPECT_EQ(Entries(dir), std::set<std::string>{"face.jpeg"});
     }
-    RunResult r = RunWithPath({"read", target}, standins, {"STANDIN_MODE=fail"});
+    ChildResult r = RunWithPath({"read", target}, standins, {"STANDIN_MODE=fail"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "old pixels");
     EXPECT_NE(r.err.find("E: Command 'djpeg' exited with status 6 while uncompressing\n'" + target + "'."),

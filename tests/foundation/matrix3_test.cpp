@@ -3,6 +3,7 @@
 // inputs, the orthogonality and tolerance tests in float against a double
 // bound, the axis rotations, and both printed forms to the character.
 #include "foundation/geometry/ZtMatrix3.h"
+#include "tests/support/GeometryElements.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +16,8 @@
 
 namespace {
 
-ZtMatrix3 Make(std::vector<float> e)
-{
-    ZtMatrix3 m;
-    for (int i = 0; i < 9; ++i)
-        m.m[i] = e[i];
-    return m;
-}
-
-std::vector<float> Elements(const ZtMatrix3& m)
-{
-    return std::vector<float>(m.m, m.m + 9);
-}
-
-std::vector<float> Components(const ZtPoint& p)
-{
-    return {p.x, p.y, p.z};
-}
-
-const ZtMatrix3 kA = Make({1, 2, 3, 4, 5, 6, 7, 8, 10});
-const ZtMatrix3 kB = Make({2, 0, 1, 1, 3, 0, 0, 1, 4});
+const ZtMatrix3 kA = Matrix3Of({1, 2, 3, 4, 5, 6, 7, 8, 10});
+const ZtMatrix3 kB = Matrix3Of({2, 0, 1, 1, 3, 0, 0, 1, 4});
 const std::vector<float> kAB = {4, 9, 13, 13, 21, 28, 22, 34, 47};
 const std::vector<float> kBA = {9, 12, 16, 13, 17, 21, 32, 37, 46};
 
@@ -78,8 +61,8 @@ TEST(Matrix3Product, OrderAndOverwrittenInputs)
 TEST(Matrix3Product, LeftFactorActsFirstOnARowVector)
 {
     // a turns X into Y; b doubles X only.
-    const ZtMatrix3 a = Make({0, 1, 0, -1, 0, 0, 0, 0, 1});
-    const ZtMatrix3 b = Make({2, 0, 0, 0, 1, 0, 0, 0, 1});
+    const ZtMatrix3 a = Matrix3Of({0, 1, 0, -1, 0, 0, 0, 0, 1});
+    const ZtMatrix3 b = Matrix3Of({2, 0, 0, 0, 1, 0, 0, 0, 1});
     ZtMatrix3 ab;
     ab.setProduct(a, b);
     ZtPoint p(1, 0, 0);
@@ -140,7 +123,7 @@ TEST(Matrix3Inverse, DeterminantAndCofactorInverse)
 
     // Unimodular, so the inverse is exact; it is not symmetric, so a
     // transposed inverse shows.
-    const ZtMatrix3 u = Make({2, 3, 1, 1, 2, 1, 1, 1, 1});
+    const ZtMatrix3 u = Matrix3Of({2, 3, 1, 1, 2, 1, 1, 1, 1});
     const std::vector<float> inverse = {1, -2, 1, 0, 1, -1, -1, 1, 1};
     ZtMatrix3 m;
     m.setInverseOf(u);
@@ -160,7 +143,7 @@ TEST(Matrix3Inverse, DeterminantAndCofactorInverse)
 TEST(Matrix3Inverse, SingularMatrixGivesNonFiniteElements)
 {
     ZtMatrix3 m;
-    m.setInverseOf(Make({1, 2, 3, 2, 4, 6, 0, 1, 1}));
+    m.setInverseOf(Matrix3Of({1, 2, 3, 2, 4, 6, 0, 1, 1}));
     bool allFinite = true;
     for (float v : m.m)
         allFinite = allFinite && std::isfinite(v);
@@ -170,7 +153,7 @@ TEST(Matrix3Inverse, SingularMatrixGivesNonFiniteElements)
 TEST(Matrix3Inverse, ScaledRotation)
 {
     // Orthogonal rows of lengths 2, 4 and 0.5.
-    const ZtMatrix3 s = Make({0, 2, 0, -4, 0, 0, 0, 0, 0.5f});
+    const ZtMatrix3 s = Matrix3Of({0, 2, 0, -4, 0, 0, 0, 0, 0.5f});
     const std::vector<float> inverse = {0, -0.25f, 0, 0.5f, 0, 0, 0, 0, 2};
     ZtMatrix3 m;
     m.setScaledRotationInverseOf(s);
@@ -238,14 +221,14 @@ TEST(Matrix3Compare, UnitOrthogonalAndRightHandedRows)
     };
     const Case cases[] = {
         {"identity", ZtIdentityMatrix3, true, true, true},
-        {"turn", Make({0.6f, 0.8f, 0, -0.8f, 0.6f, 0, 0, 0, 1}), true, true, true},
-        {"mirror", Make({0, 1, 0, 1, 0, 0, 0, 0, 1}), true, true, false},
-        {"scaled rows", Make({2, 0, 0, 0, 3, 0, 0, 0, 4}), false, true, true},
-        {"row 1.0001 long", Make({1.0001f, 0, 0, 0, 1, 0, 0, 0, 1}), false, true, true},
-        {"row 0.99995 long", Make({1, 0, 0, 0, 0.99995f, 0, 0, 0, 1}), true, true, true},
-        {"slightly skewed", Make({1, 0, 0, 0.00005f, 1, 0, 0, 0, 1}), true, true, true},
-        {"skewed", Make({1, 0, 0, 0.001f, 1, 0, 0, 0, 1}), true, false, true},
-        {"zero row", Make({1, 0, 0, 0, 0, 0, 0, 0, 1}), false, false, false},
+        {"turn", Matrix3Of({0.6f, 0.8f, 0, -0.8f, 0.6f, 0, 0, 0, 1}), true, true, true},
+        {"mirror", Matrix3Of({0, 1, 0, 1, 0, 0, 0, 0, 1}), true, true, false},
+        {"scaled rows", Matrix3Of({2, 0, 0, 0, 3, 0, 0, 0, 4}), false, true, true},
+        {"row 1.0001 long", Matrix3Of({1.0001f, 0, 0, 0, 1, 0, 0, 0, 1}), false, true, true},
+        {"row 0.99995 long", Matrix3Of({1, 0, 0, 0, 0.99995f, 0, 0, 0, 1}), true, true, true},
+        {"slightly skewed", Matrix3Of({1, 0, 0, 0.00005f, 1, 0, 0, 0, 1}), true, true, true},
+        {"skewed", Matrix3Of({1, 0, 0, 0.001f, 1, 0, 0, 0, 1}), true, false, true},
+        {"zero row", Matrix3Of({1, 0, 0, 0, 0, 0, 0, 0, 1}), false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +274,7 @@ TEST(Matrix3Rotate, AxisRotationsTurnRowsAndComposeOnTheLeft)
     // The rows of a general matrix are mixed, not replaced.
     m = kA;
     m.rotateZ(quarter);
-    EXPECT_TRUE(m.isEqual(Make({4, 5, 6, -1, -2, -3, 7, 8, 10})));
+    EXPECT_TRUE(m.isEqual(Matrix3Of({4, 5, 6, -1, -2, -3, 7, 8, 10})));
 }
 
 TEST(Matrix3Print, BlockFormWithFieldsOfFourteen)
@@ -305,7 +288,7 @@ TEST(Matrix3Print, BlockFormWithFieldsOfFourteen)
                         "]");
 
     std::ostringstream general;
-    Make({-0.5f, 1234.5678f, 0, 1e-10f, 2, 3, 4, 5, 6}).print(general);
+    Matrix3Of({-0.5f, 1234.5678f, 0, 1e-10f, 2, 3, 4, 5, 6}).print(general);
     EXPECT_EQ(general.str(), "[\n"
                              "[          -0.5         1234.57               0  ]\n"
                              " [         1e-10               2               3  ]\n"
@@ -321,7 +304,7 @@ TEST(Matrix3Print, RowListFormWithTheStreamSettings)
 
     std::ostringstream precise;
     precise.precision(3);
-    precise << Make({3.14159f, 0, 0, 0, 2.5f, 0, 0, 0, -1});
+    precise << Matrix3Of({3.14159f, 0, 0, 0, 2.5f, 0, 0, 0, -1});
     EXPECT_EQ(precise.str(), "[\n  [ 3.14 0 0 ]\n  [ 0 2.5 0 ]\n  [ 0 0 -1 ]\n\n]");
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/geometry/ZtCoordSystem.h"
 #include "foundation/geometry/ZtMatrix3.h"
 #include "foundation/geometry/ZtPoint.h"
+#include "tests/support/GeometryElements.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<float> Components(const ZtPoint& p)
-{
-    return {p.x, p.y, p.z};
-}
 
 ZtCoordSystem MakeCoordSystem(std::vector<float> elements)
 {

@@ -22,6 +22,7 @@
 
 #include "foundation/ZtError.h"
 #include "foundation/ZtSStream.h"
+#include "tests/support/AddressSpace.h"
 
 namespace {
 
@@ -167,17 +168,10 @@ TEST(SStreamTest, InputReadsTheCallersTextInPlace) {
 #define ZT_SKIP_WITHOUT_ALLOCATION_LIMIT() (void)0
 #endif
 
-// Lets the calling process map only extra more bytes of address space.
-void LimitAddressSpace(size_t extra) {
-  unsigned long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  if (pages == 0) _exit(90);
-  rlimit limit;
-  limit.rlim_cur = limit.rlim_max = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + extra;
-  if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(91);
+// Lets the calling process map only extra more bytes of address space; a
+// child that cannot be limited ends with 90 or 91.
+void LimitAddressSpaceOrExit(size_t extra) {
+  if (int failed = LimitAddressSpace(extra)) _exit(failed);
 }
 
 // Takes every free block large enough for a first stream buffer.
@@ -198,7 +192,7 @@ TEST(SStreamDeathTest, WriteWithoutBufferAborts) {
   ZT_SKIP_WITHOUT_ALLOCATION_LIMIT();
   EXPECT_EXIT(
       {
-        LimitAddressSpace(4 << 20);
+        LimitAddressSpaceOrExit(4 << 20);
         ExhaustHeap();
         ZtOSStream os;
         if (os.streamBuf().buffer != nullptr || os.streamBuf().capacity != 0) _exit(93);
@@ -212,7 +206,7 @@ TEST(SStreamDeathTest, WithoutBufferAndWithoutAbortingTheStreamGoesBad) {
   ZT_SKIP_WITHOUT_ALLOCATION_LIMIT();
   EXPECT_EXIT(
       {
-        LimitAddressSpace(4 << 20);
+        LimitAddressSpaceOrExit(4 << 20);
         ExhaustHeap();
         ZtOSStream os;
         os.streamBuf().abortOnFailure = false;

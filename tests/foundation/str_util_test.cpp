@@ -5,6 +5,7 @@
 // contraction (only at a directory boundary, never by an empty value).
 
 #include "foundation/ZtStrUtil.h"
+#include "tests/support/MapEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,6 @@
 #include <vector>
 
 namespace {
-
-// An environment of the test's own.
-class MapEnv : public ZtAbstractEnv {
-  public:
-    MapEnv(std::initializer_list<std::pair<const std::string, std::string>> values) : values_(values) {}
-    char* get(const char* name) const override
-    {
-        auto it = values_.find(name);
-        return it == values_.end() ? nullptr : strdup(it->second.c_str());
-    }
-    void set(const char* name, const char* value) override { values_[name] = value; }
-
-  private:
-    std::map<std::string, std::string> values_;
-};
 
 TEST(StrUtil, CaseInsensitiveComparisonReturnsTheCharacterDifference)
 {

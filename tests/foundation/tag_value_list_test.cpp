@@ -12,27 +12,11 @@
 #include <vector>
 
 #include "foundation/ZtError.h"
+#include "tests/support/ErrorTexts.h"
 
 namespace {
 
-using Messages = std::vector<std::string>;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-Messages TextsOf(const ZtError& chain)
-{
-    Messages out;
-    for (const ZtErrorRecord* r = chain.newest(); r; r = r->next()) {
-        EXPECT_TRUE(r->isError());
-        ZtStr t = r->text();
-        out.emplace_back(t.cStr(), size_t(t.length()));
-    }
-    return out;
-}
-
-std::string Text(const ZtStr& s)
-{
-    return s.isNull() ? "<null>" : std::string(s.cStr(), size_t(s.length()));
-}
 
 Pairs PairsOf(const ZtTagValueList& list)
 {

@@ -15,18 +15,9 @@
 
 #include "foundation/ZtError.h"
 #include "foundation/ZtTimecode.h"
+#include "tests/support/Timecodes.h"
 
 namespace {
-
-ZtTimecode Tc(int h, int m, int s, int f, int rate = 0) {
-  ZtTimecode tc;
-  tc.hour = h;
-  tc.minute = m;
-  tc.second = s;
-  tc.frame = f;
-  tc.rate = rate;
-  return tc;
-}
 
 std::string Fields(const ZtTimecode& tc) {
   return std::to_string(tc.hour) + ":" + std::to_string(tc.minute) + ":" + std::to_string(tc.second) + ":" +

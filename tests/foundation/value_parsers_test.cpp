@@ -15,27 +15,9 @@
 #include "foundation/ZtDoubleLinkedList.h"
 #include "foundation/ZtError.h"
 #include "foundation/geometry/ZtPoint.h"
+#include "tests/support/ErrorTexts.h"
 
 namespace {
-
-using Messages = std::vector<std::string>;
-
-// Texts of a chain, newest first.
-Messages TextsOf(const ZtError& chain)
-{
-    Messages out;
-    for (const ZtErrorRecord* r = chain.newest(); r; r = r->next()) {
-        EXPECT_TRUE(r->isError());
-        ZtStr t = r->text();
-        out.emplace_back(t.cStr(), size_t(t.length()));
-    }
-    return out;
-}
-
-std::string Show(const ZtStr& s)
-{
-    return s.isNull() ? "<null>" : std::string(s.cStr(), size_t(s.length()));
-}
 
 // A reader under test: reads from text, posting on the given chain where it
 // takes one, and shows what it read as text.
@@ -129,7 +111,7 @@ const Reader Point = [](ZtStr& t, ZtError*, std::string& s) {
 };
 const Reader Identifier = [](ZtStr& t, ZtError* c, std::string& s) {
     ZtStr id = ZtParseIdentifier(t, c);
-    s = Show(id);
+    s = Text(id);
     return !id.isNull();
 };
 const Reader Bool = [](ZtStr& t, ZtError*, std::string& s) {
@@ -153,25 +135,25 @@ const Reader Rate = [](ZtStr& t, ZtError*, std::string& s) {
 const Reader DoubleQuoted = [](ZtStr& t, ZtError* c, std::string& s) {
     ZtStr out("unchanged");
     bool ok = ZtParseDoubleQuoted(t, out, c);
-    s = Show(out);
+    s = Text(out);
     return ok;
 };
 const Reader SingleQuoted = [](ZtStr& t, ZtError*, std::string& s) {
     ZtStr out("unchanged");
     bool ok = ZtParseSingleQuoted(t, out);
-    s = Show(out);
+    s = Text(out);
     return ok;
 };
 const Reader Token = [](ZtStr& t, ZtError* c, std::string& s) {
     ZtStr out("unchanged");
     bool ok = ZtParseToken(t, " \t\n\r", out, c);
-    s = Show(out);
+    s = Text(out);
     return ok;
 };
 const Reader UpToComma = [](ZtStr& t, ZtError*, std::string& s) {
     ZtStr out("unchanged");
     bool ok = ZtParseUpTo(t, ',', out);
-    s = Show(out);
+    s = Text(out);
     return ok;
 };
 const Reader ExpectEnd = [](ZtStr& t, ZtError* c, std::string& s) {
@@ -328,7 +310,7 @@ TEST_F(ZtValueParsersTest, EachReaderReadsConsumesAndReports)
         std::string shown;
         EXPECT_EQ((*c.reader)(text, &given, shown), c.ok);
         EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(Show(text), c.rest ? c.rest : "<null>");
+        EXPECT_EQ(Text(text), c.rest ? c.rest : "<null>");
         EXPECT_EQ(TextsOf(ztErrors), c.processWide);
         EXPECT_EQ(TextsOf(given), c.givenChain);
     }
@@ -357,16 +339,16 @@ TEST_F(ZtValueParsersTest, ConsecutiveReadsWalkALine)
     ZtStr id = ZtParseIdentifier(line, nullptr);
     uint32_t n = 0;
     ASSERT_TRUE(ZtParseUInt32(line, &n));
-    EXPECT_EQ(Show(name), "Left Arm");
+    EXPECT_EQ(Text(name), "Left Arm");
     EXPECT_EQ(p.x, 1.5f);
     EXPECT_EQ(p.y, -2.0f);
     EXPECT_EQ(p.z, 30.0f);
     EXPECT_EQ(rgb, 0x00ff00u);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(rate, 1);
-    EXPECT_EQ(Show(id), "name_2");
+    EXPECT_EQ(Text(id), "name_2");
     EXPECT_EQ(n, 16u);
-    EXPECT_EQ(Show(line), "");
+    EXPECT_EQ(Text(line), "");
     EXPECT_FALSE(ztErrors.hasRecords());
 }
 
@@ -376,7 +358,7 @@ TEST_F(ZtValueParsersTest, IntegerOfAConstTextLeavesItAlone)
     int v = 0;
     EXPECT_TRUE(ZtParseInt(text, v));
     EXPECT_EQ(v, 12);
-    EXPECT_EQ(Show(text), " 12 rest");
+    EXPECT_EQ(Text(text), " 12 rest");
     EXPECT_FALSE(ZtParseInt(ZtStr("x"), v));
     EXPECT_EQ(TextsOf(ztErrors), Messages{"Invalid integer value."});
 }
@@ -387,8 +369,8 @@ TEST_F(ZtValueParsersTest, QuotedReadOfASharedTextLeavesTheOtherHandle)
     ZtStr other(text);
     ZtStr out;
     ASSERT_TRUE(ZtParseDoubleQuoted(text, out, nullptr));
-    EXPECT_EQ(Show(out), "a\"b");
-    EXPECT_EQ(Show(other), "\"a\\\"b\" c");
+    EXPECT_EQ(Text(out), "a\"b");
+    EXPECT_EQ(Text(other), "\"a\\\"b\" c");
 }
 
 TEST_F(ZtValueParsersTest, PointListReadsUntilTheTextEnds)
@@ -454,11 +436,11 @@ TEST_F(ZtValueParsersTest, SkippingBlanksCommentsAndLines)
         SCOPED_TRACE(c.input);
         ZtStr text(c.input);
         ZtSkipBlanksAndComments(text, c.comments, c.keepLineBreaks);
-        EXPECT_EQ(Show(text), c.rest);
+        EXPECT_EQ(Text(text), c.rest);
         if (!c.keepLineBreaks) {
             ZtStr again(c.input);
             ZtSkipBlanks(again, c.comments);
-            EXPECT_EQ(Show(again), c.rest);
+            EXPECT_EQ(Text(again), c.rest);
         }
     }
 
@@ -469,7 +451,7 @@ TEST_F(ZtValueParsersTest, SkippingBlanksCommentsAndLines)
         SCOPED_TRACE(input);
         ZtStr text(input);
         ZtDropFirstLine(text);
-        EXPECT_EQ(Show(text), rest);
+        EXPECT_EQ(Text(text), rest);
     }
 }
 

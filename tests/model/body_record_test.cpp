@@ -12,19 +12,14 @@
 
 #include "foundation/ZtError.h"
 #include "model/ZaBodyObj.h"
+#include "tests/support/ErrorTexts.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/body/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string NewestError()
-{
-    return ztErrors.errorPending() ? std::string(ztErrors.newest()->text().cStr()) : std::string();
+    return FixtureText(std::string("body/") + name);
 }
 
 // The text after the record's letter line, as the object-stream reader

@@ -9,15 +9,11 @@
 
 #include "foundation/ZtError.h"
 #include "model/ZaBodyTree.h"
+#include "tests/support/ErrorTexts.h"
 
 namespace {
 
 constexpr int kGap = -1000;
-
-std::string NewestError()
-{
-    return ztErrors.errorPending() ? std::string(ztErrors.newest()->text().cStr()) : std::string();
-}
 
 class BodyTreeTest : public ::testing::Test {
   protected:

@@ -10,6 +10,7 @@
 
 #include "foundation/ZtError.h"
 #include "model/ZaBone.h"
+#include "tests/support/ErrorTexts.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ class BoneTest : public ::testing::Test {
     void SetUp() override { ztErrors.clear(); }
     void TearDown() override { ztErrors.clear(); }
 };
-
-std::string NewestError()
-{
-    return ztErrors.errorPending() ? std::string(ztErrors.newest()->text().cStr()) : std::string();
-}
 
 ZaBone MakeBone(int body, int material, ZtPoint a, ZtPoint b)
 {

@@ -16,24 +16,14 @@
 #include "foundation/ZtError.h"
 #include "model/ZaLight.h"
 #include "model/ZaLightingModel.h"
+#include "tests/support/FileText.h"
+#include "tests/support/Written.h"
 
 namespace {
 
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/poly/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-template <class T>
-std::string Written(const T& element)
-{
-    std::ostringstream out;
-    EXPECT_TRUE(element.write(out));
-    return out.str();
+    return FixtureText(std::string("poly/") + name);
 }
 
 std::vector<int> Kinds(const ZtList<Za_LightAttr*>& list)

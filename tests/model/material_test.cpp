@@ -21,33 +21,16 @@
 #include "model/ZaMaterial.h"
 #include "model/ZaTexture.h"
 #include "model/ZaTextureCoords.h"
+#include "tests/support/ErrorTexts.h"
+#include "tests/support/FailingStream.h"
+#include "tests/support/FileText.h"
+#include "tests/support/Written.h"
 
 namespace {
 
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/material/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The texts on the chain, newest first; the chain is emptied.
-std::vector<std::string> TakeMessages()
-{
-    std::vector<std::string> texts;
-    for (const ZtErrorRecord* r = ztErrors.newest(); r; r = r->next())
-        texts.push_back(r->text().cStr());
-    ztErrors.clear();
-    return texts;
-}
-
-std::string Written(const ZaMaterial& m)
-{
-    std::ostringstream out;
-    EXPECT_TRUE(m.write(out));
-    return out.str();
+    return FixtureText(std::string("material/") + name);
 }
 
 // Reads an 'M' record whose letter is given; the letter is consumed first,
@@ -61,26 +44,6 @@ bool ReadRecord(ZaMaterial& m, const std::string& text, float version = 1.3f)
     m.version = version;
     return m.read(in);
 }
-
-// Accepts a fixed number of characters, then fails every write.
-class LimitedBuf : public std::streambuf
-{
-public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        if (text.size() >= limit_) return traits_type::eof();
-        text.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-
-private:
-    size_t limit_;
-};
 
 class MaterialTest : public ::testing::Test
 {
@@ -162,7 +125,7 @@ TEST_F(MaterialTest, EveryWrittenRecordReadsBackEqual)
         std::string text = Written(*m);
         ZaMaterial back;
         ASSERT_TRUE(ReadRecord(back, text));
-        EXPECT_TRUE(TakeMessages().empty());
+        EXPECT_TRUE(TakeTextsNewestFirst().empty());
         EXPECT_EQ(back.id, m->id);
         EXPECT_EQ(back.name, m->name);
         EXPECT_TRUE(back.attributesEqual(*m));
@@ -216,7 +179,7 @@ TEST_F(MaterialTest, ReaderNamesCodesAndMessages)
         SCOPED_TRACE(c.what);
         ZaMaterial m;
         EXPECT_EQ(ReadRecord(m, c.text, c.version), c.ok);
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsNewestFirst(), c.messages);
     }
 }
 
@@ -253,7 +216,7 @@ TEST_F(MaterialTest, ReaderResults)
     // A failed texture stays appended; what was read before stays too.
     ZaMaterial failed;
     EXPECT_FALSE(ReadRecord(failed, "M 1 a\n3 1 1 1\n100 1 \"x.tif\" -1\n100 2\n"));
-    TakeMessages();
+    TakeTextsNewestFirst();
     EXPECT_EQ(failed.attributes.count(), 1u);
     ASSERT_EQ(failed.textures.count(), 2);
     EXPECT_EQ(failed.textures[0].fileName, "x.tif");
@@ -306,7 +269,7 @@ TEST_F(MaterialTest, WriterNamesTheStepWhereTheStreamFailed)
         LimitedBuf buf(c.limit);
         std::ostream out(&buf);
         EXPECT_FALSE(m.write(out));
-        std::vector<std::string> messages = TakeMessages();
+        std::vector<std::string> messages = TakeTextsNewestFirst();
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.front(), c.message);
         EXPECT_EQ(buf.text, full.substr(0, c.limit));
@@ -319,7 +282,7 @@ TEST_F(MaterialTest, NameWithLineFeedIsRefusedBeforeTheNameIsWritten)
     m.name = "two\nlines";
     std::ostringstream out;
     EXPECT_FALSE(m.write(out));
-    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Unable to write material name.",
+    EXPECT_EQ(TakeTextsNewestFirst(), (std::vector<std::string>{"Unable to write material name.",
                                                          "A material name holding a line feed "
                                                          "cannot be written."}));
     EXPECT_EQ(out.str().find("two"), std::string::npos);
@@ -361,7 +324,7 @@ TEST_F(MaterialTest, TextureImageSpecificationIsRead)
         ZaTexture t;
         std::istringstream in(c.text);
         EXPECT_EQ(t.read(in), c.ok);
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsNewestFirst(), c.messages);
         if (c.fileName)
             EXPECT_EQ(t.fileName, c.fileName);
         else
@@ -408,7 +371,7 @@ TEST_F(MaterialTest, TextureNamesAreEscapedSoTheyReadBack)
     std::ostringstream out;
     ASSERT_TRUE(explicitImage.write(out));
     EXPECT_EQ(out.str(), "100 2\n[\n  EXPLICIT IMAGE OUTPUT NOT IMPLEMENTED\n]\n-1\n");
-    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_TRUE(TakeTextsNewestFirst().empty());
 }
 
 TEST_F(MaterialTest, TextureWriterFailures)
@@ -418,7 +381,7 @@ TEST_F(MaterialTest, TextureWriterFailures)
     std::ostringstream out;
     EXPECT_FALSE(lineFeed.write(out));
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{
+    EXPECT_EQ(TakeTextsNewestFirst(), (std::vector<std::string>{
                                   "Unable to write texture file name.",
                                   "A texture file name holding a line feed cannot be written."}));
 
@@ -442,7 +405,7 @@ TEST_F(MaterialTest, TextureWriterFailures)
         LimitedBuf buf(c.limit);
         std::ostream limited(&buf);
         EXPECT_FALSE(c.texture->write(limited));
-        EXPECT_EQ(TakeMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(TakeTextsNewestFirst(), std::vector<std::string>{c.message});
     }
 
     ZaTexture odd;
@@ -450,7 +413,7 @@ TEST_F(MaterialTest, TextureWriterFailures)
     std::ostringstream none;
     EXPECT_FALSE(odd.write(none));
     EXPECT_EQ(none.str(), "");
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Unknown texture image kind 3."});
+    EXPECT_EQ(TakeTextsNewestFirst(), std::vector<std::string>{"Unknown texture image kind 3."});
 }
 
 TEST_F(MaterialTest, TextureCopyAndEquality)

@@ -15,26 +15,14 @@
 
 #include "foundation/ZtError.h"
 #include "model/ZaPolygon.h"
+#include "tests/support/ErrorTexts.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
-// The messages of the chain in the order they were posted; empties it.
-std::vector<std::string> TakeMessages()
-{
-    std::vector<std::string> texts;
-    for (const ZtErrorRecord* r = ztErrors.newest(); r; r = r->next())
-        texts.insert(texts.begin(), r->text().cStr());
-    ztErrors.clear();
-    return texts;
-}
-
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/poly/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return FixtureText(std::string("poly/") + name);
 }
 
 ZtArray<ZaVertex> Vertices(const std::vector<ZtPoint>& points)
@@ -127,7 +115,7 @@ TEST(Polygon, RecordsAreWrittenExactlyAndReadBack)
     std::ostringstream tout;
     ASSERT_TRUE(textured.write(tout));
     EXPECT_EQ(tout.str(), Fixture("textured_polygon.txt"));
-    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_TRUE(TakeTextsOldestFirst().empty());
 
     // Read back after the letters, as the object-stream reader does.
     std::istringstream in(Fixture("polygon.txt").substr(1));
@@ -144,7 +132,7 @@ TEST(Polygon, RecordsAreWrittenExactlyAndReadBack)
     std::ostringstream tagain;
     ASSERT_TRUE(tback.write(tagain));
     EXPECT_EQ(tagain.str(), Fixture("textured_polygon.txt"));
-    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_TRUE(TakeTextsOldestFirst().empty());
 }
 
 TEST(Polygon, TypeLetterCarriesTheSFlag)
@@ -198,7 +186,7 @@ TEST(Polygon, ReadingRemovesRepeatedVerticesWithWarnings)
         ASSERT_TRUE(p.read(in));
         EXPECT_TRUE(SamePoints(Positions(p.vertices), cs.kept)) << Describe(Positions(p.vertices));
         EXPECT_EQ(p.vertexCount, p.vertices.count());
-        EXPECT_EQ(TakeMessages(), cs.messages);
+        EXPECT_EQ(TakeTextsOldestFirst(), cs.messages);
     }
 }
 
@@ -221,7 +209,7 @@ TEST(Polygon, TexturedReadingDropsTheCoordinatesOfRemovedVertices)
         EXPECT_EQ(p.textureCoords[i].u, u[i]);
         EXPECT_EQ(p.textureCoords[i].v, u[i]);
     }
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Duplicate vertex removed in polygon."});
+    EXPECT_EQ(TakeTextsOldestFirst(), std::vector<std::string>{"Duplicate vertex removed in polygon."});
 }
 
 TEST(Polygon, RemovalKeepsEffectsWithTheirVertices)
@@ -243,7 +231,7 @@ TEST(Polygon, RemovalKeepsEffectsWithTheirVertices)
                                                    : static_cast<const ZaVertexFlex2Effect*>(e)->weight;
         EXPECT_FLOAT_EQ(w, weights[i]) << i;
     }
-    TakeMessages();
+    TakeTextsOldestFirst();
 }
 
 TEST(Polygon, RemoveDuplicateVerticesIsSilent)
@@ -360,7 +348,7 @@ TEST(Polygon, WriteFailuresPostTheirMessages)
     std::ostringstream bad;
     bad.setstate(std::ios::badbit);
     EXPECT_FALSE(p.write(bad));
-    EXPECT_EQ(TakeMessages(),
+    EXPECT_EQ(TakeTextsOldestFirst(),
               std::vector<std::string>{"Unable to write body id material id and number of vertices."});
 
     // A stream that takes the first line only.
@@ -375,7 +363,7 @@ TEST(Polygon, WriteFailuresPostTheirMessages)
     } buffer;
     std::ostream out(&buffer);
     EXPECT_FALSE(p.write(out));
-    std::vector<std::string> m = TakeMessages();
+    std::vector<std::string> m = TakeTextsOldestFirst();
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(m.back(), "Unable to write vertex.");
 }

@@ -13,30 +13,14 @@
 
 #include "foundation/ZtError.h"
 #include "model/ZaTriangleMesh.h"
+#include "tests/support/FileText.h"
+#include "tests/support/Written.h"
 
 namespace {
 
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/poly/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Written(const ZaTriangleMesh& mesh)
-{
-    std::ostringstream out;
-    EXPECT_TRUE(mesh.write(out));
-    return out.str();
-}
-
-std::string Written(const ZaTexturedTriangleMesh& mesh)
-{
-    std::ostringstream out;
-    EXPECT_TRUE(mesh.write(out));
-    return out.str();
+    return FixtureText(std::string("poly/") + name);
 }
 
 ZaTriangleMesh SampleMesh()

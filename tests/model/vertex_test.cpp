@@ -21,17 +21,10 @@
 #include "foundation/ZtError.h"
 #include "model/ZaVertex.h"
 #include "model/ZaVertexEffect.h"
+#include "tests/support/ErrorTexts.h"
+#include "tests/support/FailingStream.h"
 
 namespace {
-
-std::vector<std::string> TakeMessages()
-{
-    std::vector<std::string> texts;
-    for (const ZtErrorRecord* r = ztErrors.newest(); r; r = r->next())
-        texts.push_back(r->text().cStr());
-    ztErrors.clear();
-    return texts;
-}
 
 // The vertex text as the object-stream file has it: fixed, 6 decimals.
 std::string Written(const ZaVertex& v)
@@ -41,25 +34,6 @@ std::string Written(const ZaVertex& v)
     EXPECT_TRUE(v.write(out));
     return out.str();
 }
-
-class LimitedBuf : public std::streambuf
-{
-public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        if (text.size() >= limit_) return traits_type::eof();
-        text.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-
-private:
-    size_t limit_;
-};
 
 ZaVertexMorphL1V2Effect* Morph()
 {
@@ -163,7 +137,7 @@ TEST_F(VertexTest, WritesTheObjectStreamTextAndReadsItBack)
         std::istringstream in(text);
         int merged = 0;
         ASSERT_TRUE(back.read(in, &merged));
-        EXPECT_TRUE(TakeMessages().empty());
+        EXPECT_TRUE(TakeTextsNewestFirst().empty());
         EXPECT_EQ(merged, 0);
         EXPECT_EQ(back.x, v.x);
         EXPECT_EQ(back.y, v.y);
@@ -244,13 +218,13 @@ TEST_F(VertexTest, ReaderMessages)
         std::istringstream in(c.text);
         ZaVertex v;
         EXPECT_FALSE(v.read(in));
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsNewestFirst(), c.messages);
     }
     // What was read before the failure stays.
     std::istringstream in("0 0 0 2 0.5 3 1 x");
     ZaVertex v;
     EXPECT_FALSE(v.read(in));
-    TakeMessages();
+    TakeTextsNewestFirst();
     ASSERT_EQ(v.effects.count(), 1);
     EXPECT_EQ(v.effects[0]->type, Za_VertexEffect::Flex);
 }
@@ -287,7 +261,7 @@ TEST_F(VertexTest, WriterMessages)
         std::ostream out(&buf);
         out << std::fixed << std::setprecision(6);
         EXPECT_FALSE(v.write(out));
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsNewestFirst(), c.messages);
     }
 }
 
@@ -305,7 +279,7 @@ TEST_F(VertexTest, BlendEffectsAreLeftOutWithALineAndAWarning)
     EXPECT_EQ(text, "1.000000   0.000000   0.000000   2 0.500000 -1\n");
     ASSERT_TRUE(ztErrors.warningPending());
     EXPECT_FALSE(ztErrors.errorPending());
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{
+    EXPECT_EQ(TakeTextsNewestFirst(), std::vector<std::string>{
                                   "Blend effect not written: the object-stream vertex has no code for it."});
 
     // The text stays readable.
@@ -320,7 +294,7 @@ TEST_F(VertexTest, BlendEffectsAreLeftOutWithALineAndAWarning)
     ZtPostError("something else");
     Written(v);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(TakeMessages().size(), 3u);
+    EXPECT_EQ(TakeTextsNewestFirst().size(), 3u);
 
     // The blend effect's own read and write touch nothing.
     ZaVertexBlendEffect blend;

@@ -378,6 +378,20 @@ TEST_F(ConvertModelTest, OneBodyWithWhatItNeeds)
     EXPECT_EQ(data.bodies.count(), 1);
 }
 
+TEST_F(ConvertModelTest, ABodyGivenByPointerIsItsRecordAndNullAddsNothing)
+{
+    ZaModel model;
+    AddBodies(model, {{1, 0, "torso"}, {2, 1, "arm"}});
+    ZaModelData byPointer, byReference;
+    ZaConvertBodyToModelData(byPointer, static_cast<const ZaGenericBody*>(model.findBody("arm")));
+    ZaConvertBodyToModelData(byReference, *model.findBody("arm"));
+    ASSERT_EQ(byPointer.bodies.count(), 1);
+    EXPECT_STREQ(byPointer.bodies[0]->name.cStr(), byReference.bodies[0]->name.cStr());
+    EXPECT_STREQ(byPointer.bodies[0]->parentName.cStr(), "torso");
+    ZaConvertBodyToModelData(byPointer, static_cast<const ZaGenericBody*>(nullptr));
+    EXPECT_EQ(byPointer.bodies.count(), 1);
+}
+
 // Model data in the form the conversion writes (vertices numbered in first
 // use, effects in body-id and vertex order, groups in first use) comes back
 // record for record through a runtime model.

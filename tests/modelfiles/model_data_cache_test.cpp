@@ -14,6 +14,7 @@
 #include <string>
 
 #include "modelfiles/ZaModelDataCache.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -122,9 +123,9 @@ TEST(ModelDataCacheTest, DeletedThroughItsBase)
 
 TEST(ModelDataCacheTest, DefaultCacheStampsByModificationTime)
 {
-    char dir[] = "/tmp/mdcacheXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string path = std::string(dir) + "/model.mdl";
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    std::string path = dir / "model.mdl";
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("Orv Graphic Model File\nv2.00\n", f);
@@ -145,15 +146,12 @@ TEST(ModelDataCacheTest, DefaultCacheStampsByModificationTime)
     EXPECT_EQ(cache.find(path.c_str()), nullptr);
     EXPECT_EQ(cache.entryCount(), 0);
 
-    std::string missing = std::string(dir) + "/none.mdl";
+    std::string missing = dir / "none.mdl";
     EXPECT_TRUE(cache.fileStamp(missing.c_str()).isNull());
     testing::internal::CaptureStderr();
     cache.store(missing.c_str(), MakeModel("a"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Model " + missing + " is not on disk\n");
     EXPECT_EQ(cache.entryCount(), 0);
-
-    unlink(path.c_str());
-    rmdir(dir);
 }
 
 }  // namespace

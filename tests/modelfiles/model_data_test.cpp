@@ -12,17 +12,9 @@
 
 #include "foundation/ZtError.h"
 #include "modelfiles/ZaModelData.h"
+#include "tests/support/ErrorTexts.h"
 
 namespace {
-
-// The texts of the process-wide chain, oldest first; the chain is emptied.
-std::vector<std::string> TakeErrors()
-{
-    std::vector<std::string> texts;
-    for (const ZtErrorRecord* r = ztErrors.newest(); r; r = r->next()) texts.insert(texts.begin(), r->text().cStr());
-    ztErrors.clear();
-    return texts;
-}
 
 ZaMDBody MakeBody(const char* name, const char* parent, int id)
 {
@@ -626,7 +618,7 @@ TEST(ModelDataTest, BodyErrorsNameTheBody)
     unnamed.postError("Missing parent");
     ZaMDBody named = MakeBody("%s%n", "GLOBAL", 1);
     named.postError("Missing parent");
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Missing parent.", "Missing parent for body \"%s%n\"."}));
+    EXPECT_EQ(TakeTextsOldestFirst(), (std::vector<std::string>{"Missing parent.", "Missing parent for body \"%s%n\"."}));
     EXPECT_STREQ(ZaMDVerticesName("Head").cStr(), "Head_vertices");
 }
 
@@ -667,7 +659,7 @@ TEST(ModelDataTest, PointReaderTellsTheEndFromAMissingCoordinate)
         std::istringstream in(c.text);
         ZtPoint point;
         EXPECT_EQ(ZaMDReadPoint(in, point), c.result) << c.text;
-        std::vector<std::string> errors = TakeErrors();
+        std::vector<std::string> errors = TakeTextsOldestFirst();
         if (c.error)
             EXPECT_EQ(errors, std::vector<std::string>{c.error}) << c.text;
         else

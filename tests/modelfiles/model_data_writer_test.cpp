@@ -25,15 +25,16 @@
 #include "foundation/ZtFStream.h"
 #include "modelfiles/ZaModelDataCache.h"
 #include "modelfiles/ZaModelDataWriter.h"
+#include "tests/support/ErrorTexts.h"
+#include "tests/support/FailingStream.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 std::string ReadFixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/writer/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWhole(std::string(MORLOX_TEST_DATA) + "/writer/" + name);
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -57,15 +58,6 @@ testing::AssertionResult SameText(const std::string& expected, const std::string
                                        << "\n  written:  " << (i < a.size() ? "\"" + a[i] + "\"" : "(end)")
                                        << "\nwritten text:\n"
                                        << actual;
-}
-
-// The texts of the process-wide chain, oldest first; the chain is emptied.
-std::vector<std::string> TakeErrors()
-{
-    std::vector<std::string> texts;
-    for (const ZtErrorRecord* r = ztErrors.newest(); r; r = r->next()) texts.insert(texts.begin(), r->text().cStr());
-    ztErrors.clear();
-    return texts;
 }
 
 ZaMDBody MakeBody(const char* name, const char* parent, int id)
@@ -347,43 +339,31 @@ TEST(ModelDataWriterDataDirTest, FileNamesUnderTheDataDirectoryUseItsVariable)
                          nested.str()));
 }
 
-TEST(ModelDataWriterDataDirTest, ChildWithADataDirectoryPasses)
+// Runs one test of this program again in a child with exactly the given
+// environment; the child's own output, above, tells what differs.
+void ExpectPassesInChild(const char* test, std::vector<std::string> env)
 {
-    if (std::getenv("MORLOX_MD_DATA_DIR_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
     char self[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=ModelDataWriterDataDirTest.FileNamesUnderTheDataDirectoryUseItsVariable";
-    char* argv[] = {self, filter, nullptr};
-    std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    char child[] = "MORLOX_MD_DATA_DIR_CHILD=1";
-    char dataDir[] = "VARDO_DATA_DIR=/data/dir/";
-    char lang[] = "LANG=C";
-    char* envp[] = {child, dataDir, lang, path.data(), nullptr};
+    std::string filter = std::string("--gtest_filter=") + test;
+    char* argv[] = {self, filter.data(), nullptr};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp), 0);
+    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's output above tells what differs";
 }
 
-// Takes bytes until its limit, then refuses every further byte.
-class LimitedBuf : public std::streambuf {
-  public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-  protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        if (text.size() >= limit_) return traits_type::eof();
-        text.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-
-  private:
-    size_t limit_;
-};
+TEST(ModelDataWriterDataDirTest, ChildWithADataDirectoryPasses)
+{
+    if (std::getenv("MORLOX_MD_DATA_DIR_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
+    std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    ExpectPassesInChild("ModelDataWriterDataDirTest.FileNamesUnderTheDataDirectoryUseItsVariable",
+                        {"MORLOX_MD_DATA_DIR_CHILD=1", "VARDO_DATA_DIR=/data/dir/", "LANG=C", path});
+}
 
 TEST(ModelDataWriterTest, AStreamThatFailsLeavesTheReasonUnderEachSection)
 {
@@ -425,7 +405,7 @@ TEST(ModelDataWriterTest, AStreamThatFailsLeavesTheReasonUnderEachSection)
         LimitedBuf buffer(at + 2);
         std::ostream out(&buffer);
         ZaWriteModelData(MakeFullModel(), out);
-        EXPECT_EQ(TakeErrors(), c.errors) << c.marker;
+        EXPECT_EQ(TakeTextsOldestFirst(), c.errors) << c.marker;
         EXPECT_EQ(buffer.text, full.substr(0, at + 2)) << c.marker;
     }
 }
@@ -480,7 +460,7 @@ TEST(ModelDataWriterTest, ANameThatIsNullOrBreaksTheLineFailsItsSection)
         ztErrors.clear();
         std::ostringstream out;
         ZaWriteModelData(md, out);
-        EXPECT_EQ(TakeErrors(), c.errors) << c.what;
+        EXPECT_EQ(TakeTextsOldestFirst(), c.errors) << c.what;
     }
 }
 
@@ -493,43 +473,6 @@ TEST(ModelDataWriterTest, WritingLeavesTheModelDataAsItWas)
     EXPECT_EQ(md.geometries[0]->materialGroups.count(), 2u);
 }
 
-// A fresh directory for the files of one test, removed with what it holds.
-class TempDir {
-  public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/mdwriterXXXXXX";
-        path = mkdtemp(pattern) ? pattern : "";
-    }
-    ~TempDir()
-    {
-        for (const std::string& name : Entries()) std::remove((path + "/" + name).c_str());
-        rmdir(path.c_str());
-    }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(path.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                std::string name = entry->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
-    std::string File(const char* name) const { return path + "/" + name; }
-    std::string path;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -539,7 +482,7 @@ void WriteFile(const std::string& path, const std::string& text)
 TEST(ModelDataWriterFileTest, FileHoldsTheTextAndRefreshesTheCurrentCache)
 {
     TempDir dir;
-    std::string path = dir.File("model.mdl");
+    std::string path = dir / "model.mdl";
     WriteFile(path, "old content\n");
     ZaDefaultModelDataCache cache;
     ZaModelDataCache::setCurrent(&cache);
@@ -547,7 +490,7 @@ TEST(ModelDataWriterFileTest, FileHoldsTheTextAndRefreshesTheCurrentCache)
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
     ZaModelDataCache::setCurrent(nullptr);
     EXPECT_FALSE(ztErrors.hasRecords());
-    EXPECT_TRUE(SameText(ReadFixture("full.mdl"), ReadFile(path)));
+    EXPECT_TRUE(SameText(ReadFixture("full.mdl"), ReadWhole(path)));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"model.mdl"});
     ZaModelData* cached = cache.find(path.c_str());
     ASSERT_NE(cached, nullptr);
@@ -557,11 +500,11 @@ TEST(ModelDataWriterFileTest, FileHoldsTheTextAndRefreshesTheCurrentCache)
 TEST(ModelDataWriterFileTest, CompressedByTheNameEnding)
 {
     TempDir dir;
-    std::string path = dir.File("model.mdl.gz");
+    std::string path = dir / "model.mdl.gz";
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
     EXPECT_FALSE(ztErrors.hasRecords());
-    std::string raw = ReadFile(path);
+    std::string raw = ReadWhole(path);
     ASSERT_GE(raw.size(), 2u);
     EXPECT_EQ((unsigned char)raw[0], 0x1f);
     EXPECT_EQ((unsigned char)raw[1], 0x8b);
@@ -575,30 +518,30 @@ TEST(ModelDataWriterFileTest, CompressedByTheNameEnding)
 TEST(ModelDataWriterFileTest, FailuresLeaveTheOldFileInPlace)
 {
     TempDir dir;
-    std::string path = dir.File("model.mdl");
+    std::string path = dir / "model.mdl";
     WriteFile(path, "old content\n");
 
     // An older error: nothing is opened.
     ztErrors.clear();
     ZtPostError("Earlier failure.");
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Earlier failure.", "Unable to open '" + path + "'."}));
-    EXPECT_EQ(ReadFile(path), "old content\n");
+    EXPECT_EQ(TakeTextsOldestFirst(), (std::vector<std::string>{"Earlier failure.", "Unable to open '" + path + "'."}));
+    EXPECT_EQ(ReadWhole(path), "old content\n");
 
     // A section that fails half way: the partial text never replaces the file.
     ZaModelData md = MakeFullModel();
     md.geometries[0]->body.release();
     ZaWriteModelDataFile(md, path.c_str());
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
+    EXPECT_EQ(TakeTextsOldestFirst(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
                                                       "Unable to write '" + path + "'."}));
-    EXPECT_EQ(ReadFile(path), "old content\n");
+    EXPECT_EQ(ReadWhole(path), "old content\n");
 
-    std::string gz = dir.File("model.gz");
+    std::string gz = dir / "model.gz";
     WriteFile(gz, "old content\n");
     ZaWriteModelDataFile(md, gz.c_str());
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
+    EXPECT_EQ(TakeTextsOldestFirst(), (std::vector<std::string>{"Unable to write file.", "Unable to write GEOMETRY section.",
                                                       "Unable to write '" + gz + "'."}));
-    EXPECT_EQ(ReadFile(gz), "old content\n");
+    EXPECT_EQ(ReadWhole(gz), "old content\n");
     std::vector<std::string> entries = dir.Entries();
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"model.gz", "model.mdl"}));
@@ -614,43 +557,32 @@ TEST(ModelDataWriterCompressorTest, AFailedCompressorKeepsTheOldFile)
     WriteFile(path, "old content\n");
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
-    std::vector<std::string> errors = TakeErrors();
+    std::vector<std::string> errors = TakeTextsOldestFirst();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "Unable to write '" + path + "'.");
-    EXPECT_EQ(ReadFile(path), "old content\n");
+    EXPECT_EQ(ReadWhole(path), "old content\n");
 }
 
 TEST(ModelDataWriterCompressorTest, ChildWithAFailingCompressorPasses)
 {
     if (std::getenv("MORLOX_MD_GZIP_CHILD") != nullptr) GTEST_SKIP() << "this is the child";
     TempDir dir;
-    std::string script = dir.File("gzip");
+    std::string script = dir / "gzip";
     WriteFile(script, "#!/bin/sh\ncat >/dev/null\nexit 1\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    char self[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=ModelDataWriterCompressorTest.AFailedCompressorKeepsTheOldFile";
-    char* argv[] = {self, filter, nullptr};
-    std::string child = "MORLOX_MD_GZIP_CHILD=" + dir.path;
-    std::string path = "PATH=" + dir.path + ":/usr/bin:/bin";
-    char lang[] = "LANG=C";
-    char* envp[] = {child.data(), path.data(), lang, nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's output above tells what differs";
+    ExpectPassesInChild("ModelDataWriterCompressorTest.AFailedCompressorKeepsTheOldFile",
+                        {"MORLOX_MD_GZIP_CHILD=" + dir.path(), "PATH=" + dir.path() + ":/usr/bin:/bin", "LANG=C"});
 }
 
 TEST(ModelDataWriterFileTest, AFileThatCannotBeCreatedIsNamedOnTop)
 {
     TempDir dir;
-    std::string path = dir.File("missing/model.mdl");
+    std::string path = dir / "missing/model.mdl";
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), path.c_str());
-    std::vector<std::string> errors = TakeErrors();
+    std::vector<std::string> errors = TakeTextsOldestFirst();
     ASSERT_GE(errors.size(), 2u);
-    EXPECT_NE(errors.front().find(dir.File("missing")), std::string::npos) << errors.front();
+    EXPECT_NE(errors.front().find(dir / "missing"), std::string::npos) << errors.front();
     EXPECT_EQ(errors.back(), "Unable to open '" + path + "'.");
     EXPECT_TRUE(dir.Entries().empty());
 }
@@ -660,7 +592,7 @@ TEST(ModelDataWriterFileTest, AFullDeviceIsReportedAsAFailedWrite)
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     ztErrors.clear();
     ZaWriteModelDataFile(MakeFullModel(), "/dev/full");
-    std::vector<std::string> errors = TakeErrors();
+    std::vector<std::string> errors = TakeTextsOldestFirst();
     ASSERT_GE(errors.size(), 2u);
     EXPECT_EQ(errors.back(), "Unable to write '/dev/full'.");
 }

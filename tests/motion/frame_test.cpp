@@ -25,43 +25,18 @@
 #include "foundation/ZtTagValueList.h"
 #include "foundation/ZtTimecode.h"
 #include "motion/ZaFrame.h"
+#include "tests/support/ErrorTexts.h"
+#include "tests/support/FailingStream.h"
+#include "tests/support/FileText.h"
+#include "tests/support/Timecodes.h"
 
 namespace {
 
-using Messages = std::vector<std::string>;
 using Bytes = std::vector<unsigned char>;
-
-// The messages of the process-wide chain in the order they were posted;
-// the chain is emptied.
-Messages TakeMessages()
-{
-    Messages messages;
-    for (const ZtErrorRecord* r = ztErrors.newest(); r; r = r->next())
-        messages.insert(messages.begin(), r->text().cStr());
-    ztErrors.clear();
-    return messages;
-}
 
 std::string Fixture(const char* name)
 {
-    std::ifstream in(std::string(MORLOX_TEST_DATA) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-unsigned Packed(int h, int m, int s, int f, int rate = 0)
-{
-    ZtTimecode tc;
-    tc.hour = h;
-    tc.minute = m;
-    tc.second = s;
-    tc.frame = f;
-    tc.rate = rate;
-    unsigned packed = 0;
-    ZtPackTimecode(tc, packed);
-    return packed;
+    return FixtureText(name);
 }
 
 ZaFrame Frame(int id, std::vector<float> values)
@@ -98,27 +73,6 @@ std::uint32_t Bits(float v)
     std::memcpy(&b, &v, 4);
     return b;
 }
-
-// Accepts a given number of characters, then fails every write.
-class LimitedBuf : public std::streambuf {
-public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        if (text.size() >= limit_)
-            return traits_type::eof();
-        text += traits_type::to_char_type(c);
-        return c;
-    }
-
-private:
-    size_t limit_;
-};
 
 // ---------------------------------------------------------------------------
 // Construction, copies, comparison
@@ -261,7 +215,7 @@ TEST(FrameTest, RemapTakesValuesByVariableId)
             index[int(i)] = c.index[i];
         EXPECT_EQ(f.remapValues(index), c.ok);
         EXPECT_EQ(Values(f), c.values);
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsOldestFirst(), c.messages);
     }
 }
 
@@ -283,7 +237,7 @@ TEST(FrameTest, ValuesFromAnalyzedRecords)
     ZaFrame small = Frame(8, {9, 9});
     EXPECT_FALSE(small.setValuesFromAnalyzed(analyzed));
     EXPECT_EQ(Values(small), (std::vector<float>{9, 9}));
-    EXPECT_EQ(TakeMessages(), Messages{"Frame 8 holds 2 values, fewer than the 3 analyzed ones."});
+    EXPECT_EQ(TakeTextsOldestFirst(), Messages{"Frame 8 holds 2 values, fewer than the 3 analyzed ones."});
 }
 
 // ---------------------------------------------------------------------------
@@ -385,7 +339,7 @@ TEST(FrameTest, TimecodesByName)
     f.setTag("$$tc_bad", "soon");
     EXPECT_FALSE(f.hasTimecode("bad"));
     EXPECT_EQ(f.timecode("bad"), 0u);
-    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_TRUE(TakeTextsOldestFirst().empty());
 
     f.removeTimecode("master");
     EXPECT_FALSE(f.hasOwnTimecode());
@@ -441,7 +395,7 @@ TEST(FrameTest, TextRecordExactText)
     os3 << std::left;
     EXPECT_TRUE(left.writeText(os3));
     EXPECT_EQ(os3.str(), Fixture("frame_left.txt"));
-    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_TRUE(TakeTextsOldestFirst().empty());
 }
 
 TEST(FrameTest, TextRecordReadsBack)
@@ -459,7 +413,7 @@ TEST(FrameTest, TextRecordReadsBack)
             os << std::left;
         f.writeText(os);
         EXPECT_EQ(os.str(), text);
-        EXPECT_TRUE(TakeMessages().empty());
+        EXPECT_TRUE(TakeTextsOldestFirst().empty());
     }
 
     ZaFrame f;
@@ -525,7 +479,7 @@ TEST(FrameTest, TextRecordIdRange)
         Messages expected;
         if (!c.ok)
             expected.push_back(std::string("Invalid frame id ") + c.id + ".");
-        EXPECT_EQ(TakeMessages(), expected);
+        EXPECT_EQ(TakeTextsOldestFirst(), expected);
     }
 }
 
@@ -567,7 +521,7 @@ TEST(FrameTest, MalformedTextRecords)
         f.setTimecode("master", Packed(0, 0, 0, 1), 0.5f);
         f.setTag("old", "tag");
         EXPECT_FALSE(f.readText(is, c.numVars));
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsOldestFirst(), c.messages);
         EXPECT_EQ(f.numValues(), 0);
         EXPECT_FALSE(f.hasOwnTimecode());
         EXPECT_FALSE(f.hasTags());
@@ -612,7 +566,7 @@ TEST(FrameTest, TextRecordWriteFailures)
         LimitedBuf buf(c.limit);
         std::ostream os(&buf);
         EXPECT_FALSE(f.writeText(os));
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsOldestFirst(), c.messages);
     }
     LimitedBuf enough(61);
     std::ostream os(&enough);
@@ -636,7 +590,7 @@ TEST(FrameTest, TextRecordToTheEndOfTheValues)
     EXPECT_FALSE(f.hasTags());
     EXPECT_TRUE(is.fail());
     // The end of the values takes nothing off the chain that was there.
-    EXPECT_EQ(TakeMessages(), Messages{"kept"});
+    EXPECT_EQ(TakeTextsOldestFirst(), Messages{"kept"});
 
     // Many values: all of them, in order.
     std::string many = " Results for frame    1\nheader\n";
@@ -666,7 +620,7 @@ TEST(FrameTest, TextRecordToTheEndOfTheValues)
         ZaFrame g;
         EXPECT_FALSE(g.readTextToEnd(in));
         EXPECT_EQ(g.numValues(), 0);
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsOldestFirst(), c.messages);
     }
 }
 
@@ -698,7 +652,7 @@ TEST(FrameTest, BinaryRecordExactBytes)
     ZaFrame g = Frame(0x01020304, {1.0f});
     EXPECT_EQ(WriteBinary(g, 12, true), (Bytes{1, 2, 3, 4, 0, 0x3f, 0x80, 0, 0, 0, 1, 0}));
     EXPECT_EQ(g.binarySize(true), 12);
-    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_TRUE(TakeTextsOldestFirst().empty());
 }
 
 TEST(FrameTest, BinaryRecordReadsBackBitForBit)
@@ -732,7 +686,7 @@ TEST(FrameTest, BinaryRecordReadsBackBitForBit)
             }
         }
     }
-    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_TRUE(TakeTextsOldestFirst().empty());
 }
 
 TEST(FrameTest, DamagedBinaryRecords)
@@ -792,7 +746,7 @@ TEST(FrameTest, DamagedBinaryRecords)
         f.setTag("old", "1");
         const int recordSize = c.recordSize == -2 ? int(c.bytes.size()) : c.recordSize;
         EXPECT_EQ(f.readBinary(is, 2, true, recordSize), c.ok);
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsOldestFirst(), c.messages);
         EXPECT_EQ(f.numValues(), c.values);
         EXPECT_EQ(TagTexts(f), c.tags);
     }
@@ -805,15 +759,15 @@ TEST(FrameTest, BinaryRecordCountsFromTheCallerAreChecked)
     std::istringstream is(std::string("\0\0\0\7\0\0\0\0", 8));
     ZaFrame f;
     EXPECT_FALSE(f.readBinary(is, 1 << 30, false, 8));
-    EXPECT_EQ(TakeMessages(), Messages{"Unable to read sys var value."});
+    EXPECT_EQ(TakeTextsOldestFirst(), Messages{"Unable to read sys var value."});
     EXPECT_EQ(f.numValues(), 1);
     std::istringstream is2(std::string("\0\0\0\7", 4));
     EXPECT_FALSE(f.readBinary(is2, 0, false, 0x7fffffff));
-    EXPECT_EQ(TakeMessages(), Messages{"Error reading 2147483647 bytes."});
+    EXPECT_EQ(TakeTextsOldestFirst(), Messages{"Error reading 2147483647 bytes."});
     std::istringstream is3(std::string("\0\0\0\7", 4));
     EXPECT_FALSE(f.readBinary(is3, -1, false, 4));
     EXPECT_FALSE(f.readBinary(is3, 0, false, -4));
-    EXPECT_EQ(TakeMessages(), (Messages{"Invalid number of system variables -1.", "Error reading -4 bytes."}));
+    EXPECT_EQ(TakeTextsOldestFirst(), (Messages{"Invalid number of system variables -1.", "Error reading -4 bytes."}));
 }
 
 TEST(FrameTest, BinaryRecordRefusesFramesThatDoNotFit)
@@ -851,7 +805,7 @@ TEST(FrameTest, BinaryRecordRefusesFramesThatDoNotFit)
         std::ostringstream os;
         EXPECT_FALSE(c.frame->writeBinary(os, c.recordSize, true, c.numVars));
         EXPECT_EQ(os.str().size(), 0u);
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsOldestFirst(), c.messages);
     }
 
     std::ostringstream exact;
@@ -866,7 +820,7 @@ TEST(FrameTest, BinaryRecordRefusesFramesThatDoNotFit)
     LimitedBuf failing(3);
     std::ostream os(&failing);
     EXPECT_FALSE(f.writeBinary(os, 20, true, 2));
-    EXPECT_EQ(TakeMessages(), Messages{"Error writing 20 bytes."});
+    EXPECT_EQ(TakeTextsOldestFirst(), Messages{"Error writing 20 bytes."});
 }
 
 }  // namespace

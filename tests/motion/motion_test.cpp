@@ -15,31 +15,10 @@
 #include "foundation/ZtError.h"
 #include "foundation/ZtTimecode.h"
 #include "motion/ZaMotion.h"
+#include "tests/support/ErrorTexts.h"
+#include "tests/support/Timecodes.h"
 
 namespace {
-
-using Messages = std::vector<std::string>;
-
-Messages TakeMessages()
-{
-    Messages messages;
-    for (const ZtErrorRecord* r = ztErrors.newest(); r; r = r->next())
-        messages.insert(messages.begin(), r->text().cStr());
-    ztErrors.clear();
-    return messages;
-}
-
-unsigned Packed(int h, int m, int s, int f)
-{
-    ZtTimecode tc;
-    tc.hour = h;
-    tc.minute = m;
-    tc.second = s;
-    tc.frame = f;
-    unsigned packed = 0;
-    ZtPackTimecode(tc, packed);
-    return packed;
-}
 
 // A motion with frames of the given ids (in the order given) and one value
 // each, the value being the position in the list.
@@ -480,7 +459,7 @@ TEST(MotionTest, VariableCountAndRemap)
     EXPECT_FALSE(m.remapVariables(index));
     EXPECT_EQ(m, before);
     EXPECT_EQ(m.frame(1)->numValues(), 3);
-    EXPECT_EQ(TakeMessages(), Messages{"Invalid system variable id 3 for a frame of 2 values."});
+    EXPECT_EQ(TakeTextsOldestFirst(), Messages{"Invalid system variable id 3 for a frame of 2 values."});
 
     m.setNumSysVars(-1);
     EXPECT_EQ(m.numSysVars(), 0);

@@ -14,42 +14,10 @@
 
 #include "foundation/ZtError.h"
 #include "motion/ZaVar.h"
+#include "tests/support/ErrorTexts.h"
+#include "tests/support/FailingStream.h"
 
 namespace {
-
-// The messages of the process-wide chain in the order they were posted;
-// the chain is emptied.
-std::vector<std::string> TakeMessages()
-{
-    std::vector<std::string> messages;
-    for (const ZtErrorRecord* r = ztErrors.newest(); r; r = r->next())
-        messages.insert(messages.begin(), r->text().cStr());
-    ztErrors.clear();
-    return messages;
-}
-
-using Messages = std::vector<std::string>;
-
-// Accepts a given number of characters, then fails every write.
-class LimitedBuf : public std::streambuf {
-public:
-    explicit LimitedBuf(size_t limit) : limit_(limit) {}
-    std::string text;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        if (text.size() >= limit_)
-            return traits_type::eof();
-        text += traits_type::to_char_type(c);
-        return c;
-    }
-
-private:
-    size_t limit_;
-};
 
 TEST(VarTest, ValueLineText)
 {
@@ -77,7 +45,7 @@ TEST(VarTest, ValueLineText)
             os << std::left;
         EXPECT_TRUE(ZaVar(c.value).write(os, c.id));
         EXPECT_EQ(os.str(), c.text);
-        EXPECT_TRUE(TakeMessages().empty());
+        EXPECT_TRUE(TakeTextsOldestFirst().empty());
     }
 }
 
@@ -115,7 +83,7 @@ TEST(VarTest, WriteFailuresStopTheLineWithTheirMessage)
         std::ostream os(&buf);
         EXPECT_FALSE(ZaVar(0.5f).write(os, 7));
         EXPECT_EQ(buf.text, c.written);
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsOldestFirst(), c.messages);
     }
 }
 
@@ -148,7 +116,7 @@ TEST(VarTest, ReadingValueLines)
         ZaVar v(9.0f);
         EXPECT_EQ(v.read(is, c.id), c.ok);
         EXPECT_EQ(v.value(), c.value);
-        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_EQ(TakeTextsOldestFirst(), c.messages);
         if (c.rest) {
             is.clear();
             std::string rest((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
@@ -168,7 +136,7 @@ TEST(VarTest, EndOfAnOpenListIsQuiet)
         EXPECT_FALSE(v.read(is, 1, &atEnd));
         EXPECT_TRUE(atEnd);
         EXPECT_EQ(v.value(), 9.0f);
-        EXPECT_TRUE(TakeMessages().empty());
+        EXPECT_TRUE(TakeTextsOldestFirst().empty());
     }
     // A mismatched id inside such a list is still an error.
     std::istringstream is("  0.5 2\n");
@@ -176,7 +144,7 @@ TEST(VarTest, EndOfAnOpenListIsQuiet)
     bool atEnd = true;
     EXPECT_FALSE(v.read(is, 1, &atEnd));
     EXPECT_FALSE(atEnd);
-    EXPECT_EQ(TakeMessages(), Messages{"Invalid id for system variable 1."});
+    EXPECT_EQ(TakeTextsOldestFirst(), Messages{"Invalid id for system variable 1."});
 }
 
 TEST(VarTest, ValuesCompareAsFloats)

@@ -259,4 +259,32 @@ TEST(ZaWFSkinFile, ReadingAgainReplacesTheLibrary)
     ztErrors.clear();
 }
 
+TEST(ZaWFSkinFile, CopiesTakeTheMeshAndTheLibraryButOnlyAssignmentTheBaseDirectory)
+{
+    TempDir dir;
+    WriteFile(dir.file("m.mtl"), "newmtl skin\nKd 1 0 0\n");
+    WriteFile(dir.file("m.obj"), "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl skin\nf 1 2 3\n");
+    ZaWFSkinFile skin;
+    ASSERT_FALSE(skin.load(dir.file("m.obj").c_str(), false));
+    ASSERT_EQ(skin.library.materials.count(), 1);
+    ASSERT_FALSE(skin.library.baseDir.isNull());
+
+    ZaWFSkinFile copy(skin);
+    EXPECT_EQ(copy.vertices.size(), skin.vertices.size());
+    EXPECT_EQ(copy.elements.size(), skin.elements.size());
+    ASSERT_EQ(copy.library.materials.count(), 1);
+    EXPECT_NE(copy.library.materials[0], skin.library.materials[0]);
+    EXPECT_STREQ(copy.library.materials[0]->name.cStr(), "skin");
+    EXPECT_TRUE(copy.library.baseDir.isNull());
+
+    ZaWFSkinFile assigned;
+    assigned = skin;
+    EXPECT_EQ(assigned.vertices.size(), skin.vertices.size());
+    ASSERT_EQ(assigned.library.materials.count(), 1);
+    EXPECT_STREQ(assigned.library.baseDir.cStr(), skin.library.baseDir.cStr());
+    assigned = assigned;
+    EXPECT_EQ(assigned.library.materials.count(), 1);
+    ztErrors.clear();
+}
+
 }  // namespace

@@ -14,20 +14,13 @@
 #include <cstring>
 
 #include "foundation/ZtSStream.h"
+#include "tests/support/AddressSpace.h"
 
 namespace {
 
-void LimitAddressSpace(unsigned long extra) {
+void LimitAddressSpaceOrExit(unsigned long extra) {
 #if !defined(__SANITIZE_ADDRESS__)
-  unsigned long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  if (pages == 0) _exit(90);
-  rlimit limit;
-  limit.rlim_cur = limit.rlim_max = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + extra;
-  if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(91);
+  if (int failed = LimitAddressSpace(extra)) _exit(failed);
 #else
   (void)extra;
 #endif
@@ -40,7 +33,7 @@ int main(int argc, char** argv) {
   const bool abortOnFailure = std::strcmp(argv[1], "abort") == 0;
   if (!abortOnFailure && std::strcmp(argv[1], "no-abort") != 0) return 2;
 
-  LimitAddressSpace(16ul << 20);
+  LimitAddressSpaceOrExit(16ul << 20);
   static char chunk[1 << 16];
   std::memset(chunk, 'x', sizeof chunk);
 
