@@ -19,8 +19,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/morlox_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 python3 - "$work" "$side" "$shapes" <<'PY'
-import random, sys
+import os, random, sys
 work, side, shapes = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+os.makedirs(work + "/shuffled")
 n = side * side
 def write(path, offset, order, shuffle_faces):
     # order[k] is the grid vertex listed k-th; faces refer to list positions.
@@ -58,11 +59,8 @@ for s in range(shapes):
     write("%s/shape%02d.obj" % (work, s), 0.02 * (s + 1), plain, False)
     order = plain[:]
     random.shuffle(order)
-    write("%s/shuffled_shape%02d.obj" % (work, s),
-          0.02 * (s + 1), order, True)
+    write("%s/shuffled/shape%02d.obj" % (work, s), 0.02 * (s + 1), order, True)
 PY
-mkdir "$work/shuffled"
-for f in "$work"/shuffled_shape*.obj; do mv "$f" "$work/shuffled/$(basename "$f" | sed 's/^shuffled_//')"; done
 
 cd "$work"
 size=$(du -cm neutral.obj shape*.obj | tail -1 | cut -f1)
