@@ -1,0 +1,6 @@
+#include "tool/ZaToolRun.h"
+
+int main(int argc, char** argv)
+{
+    return ZaRunTool(argc, argv);
+}
