@@ -105,10 +105,12 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
     int materialId = ZaImportMaterial(model, *context.modelData, skin, element.material, nullptr);
     ZtStr materialName = ZaModelMaterialName(model, materialId);
 
+    // Every texture index of the element counts, those of dropped corners
+    // included: one outside the file's texture vertices makes the polygon plain.
     bool textured = hasTexture && element.textureIndices.count() >= count;
     const int objTextures = int(skin.textureVertices.size());
-    for (size_t i = 0; textured && i < corners.size(); ++i)
-        if (corners[i].textureIndex < 1 || corners[i].textureIndex > objTextures)
+    for (int i = 0; textured && i < element.textureIndices.count(); ++i)
+        if (element.textureIndices[i] < 1 || element.textureIndices[i] > objTextures)
             textured = false;
 
     ZaSkinImportGroup& group = context.materialGroup(materialName);

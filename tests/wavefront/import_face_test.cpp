@@ -128,6 +128,8 @@ TEST(ImportFaceTest, CornersAndPolygonsKeptOrDropped)
         {"f 1/1 2/2 2/2 3/3 1/1\n", true, "", "1/1 2/2 3/3;", 3},
         // A texture vertex the file does not have makes the face plain.
         {"f 1/1 2/4 3/3\n", true, "1 2 3;", "", 3},
+        // So does one on a corner that is dropped as a repeat.
+        {"f 1/1 2/2 2/4 3/3\n", true, "1 2 3;", "", 3},
         // A corner without texture vertex makes the face plain.
         {"f 1/1 2 3/3\n", true, "1 2 3;", "", 3},
     };
