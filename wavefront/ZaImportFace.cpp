@@ -71,7 +71,9 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
             }
             kept.push_back(i);
         }
-        if (kept.size() > 1 &&
+        // A lone corner left is its own first and last: it goes as well,
+        // unless its position is not a number.
+        if (!kept.empty() &&
             SamePosition(corners[kept.back()].position, corners[kept.front()].position)) {
             if (kept.back() < firstRemoved) firstRemoved = kept.back();
             kept.pop_back();
