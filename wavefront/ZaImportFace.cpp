@@ -71,7 +71,9 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
             }
             kept.push_back(i);
         }
-        if (kept.size() > 1 &&
+        // A lone corner left is its own first and last: it goes as well,
+        // unless its position is not a number.
+        if (!kept.empty() &&
             SamePosition(corners[kept.back()].position, corners[kept.front()].position)) {
             if (kept.back() < firstRemoved) firstRemoved = kept.back();
             kept.pop_back();
@@ -105,10 +107,12 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
     int materialId = ZaImportMaterial(model, *context.modelData, skin, element.material, nullptr);
     ZtStr materialName = ZaModelMaterialName(model, materialId);
 
+    // Every texture index of the element counts, those of dropped corners
+    // included: one outside the file's texture vertices makes the polygon plain.
     bool textured = hasTexture && element.textureIndices.count() >= count;
     const int objTextures = int(skin.textureVertices.size());
-    for (size_t i = 0; textured && i < corners.size(); ++i)
-        if (corners[i].textureIndex < 1 || corners[i].textureIndex > objTextures)
+    for (int i = 0; textured && i < element.textureIndices.count(); ++i)
+        if (element.textureIndices[i] < 1 || element.textureIndices[i] > objTextures)
             textured = false;
 
     ZaSkinImportGroup& group = context.materialGroup(materialName);

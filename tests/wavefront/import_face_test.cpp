@@ -128,6 +128,8 @@ TEST(ImportFaceTest, CornersAndPolygonsKeptOrDropped)
         {"f 1/1 2/2 2/2 3/3 1/1\n", true, "", "1/1 2/2 3/3;", 3},
         // A texture vertex the file does not have makes the face plain.
         {"f 1/1 2/4 3/3\n", true, "1 2 3;", "", 3},
+        // So does one on a corner that is dropped as a repeat.
+        {"f 1/1 2/2 2/4 3/3\n", true, "1 2 3;", "", 3},
         // A corner without texture vertex makes the face plain.
         {"f 1/1 2 3/3\n", true, "1 2 3;", "", 3},
     };
@@ -159,24 +161,30 @@ TEST(ImportFaceTest, RemovalWarningsOnlyWhenAsked)
     struct Case {
         const char* faces;
         bool report;
+        float scale;
         const char* messages;
     } cases[] = {
-        {"f 1 2 2 3\n", true,
+        {"f 1 2 2 3\n", true, 3.0f,
          "W:Duplicate vertex position of 1,0,0 removed from polygon.  Offending OBJ (f)ace "
          "element has these vertex indices: 1 2 2 3 \n|"},
         // The closing corner is the first one flagged: the coordinates are
         // those of vertex 5 as read, not scaled.
-        {"f 1 2 3 5\n", true,
+        {"f 1 2 3 5\n", true, 3.0f,
          "W:Duplicate vertex position of 0,0,0 removed from polygon.  Offending OBJ (f)ace "
          "element has these vertex indices: 1 2 3 5 \n|"},
-        {"f 1 2\n", true, "W:Degenerate polygon removed.|"},
-        {"f 3 3 3\n", true,
+        {"f 1 2\n", true, 3.0f, "W:Degenerate polygon removed.|"},
+        {"f 3 3 3\n", true, 3.0f,
          "W:Duplicate vertex position of 1,1,0 removed from polygon.  Offending OBJ (f)ace "
          "element has these vertex indices: 3 3 3 \n|W:Degenerate polygon removed.|"},
-        {"f 1 2 2 3\nf 1 2\n", false, ""},
+        // Scaled to one point, every corner goes, the first one too: the
+        // coordinates are those of the first corner.
+        {"f 2 3 4\n", true, 0.0f,
+         "W:Duplicate vertex position of 1,0,0 removed from polygon.  Offending OBJ (f)ace "
+         "element has these vertex indices: 2 3 4 \n|W:Degenerate polygon removed.|"},
+        {"f 1 2 2 3\nf 1 2\n", false, 3.0f, ""},
     };
     for (const Case& c : cases) {
-        Imported imported(c.faces, true, c.report, 3.0f);
+        Imported imported(c.faces, true, c.report, c.scale);
         EXPECT_EQ(imported.messages, c.messages) << c.faces;
     }
 }
