@@ -60,17 +60,23 @@ ZaExtBodyMap SliderBodyMap(int bodyId, int dof, int sysVarId) {
   return map;
 }
 
-// The mapping the tool saves for its sliders, named in command-line order.
+// The mapping the tool saves for its sliders, named in command-line order,
+// built step by step as the tool builds it: the variable count is left to
+// addBodyMap.
 ZaMapping ToolMapping(const std::vector<const char*>& sliders, int dof) {
   ZaMapping mapping;
   ZaBlendEffectMap blend;
   blend.sliderGroup = ZtStr("default");
   for (size_t k = 1; k <= sliders.size(); ++k) {
-    mapping.addBodyMap(SliderBodyMap(static_cast<int>(k) + 1, dof, static_cast<int>(k)));
-    blend.sliders.push_back(ZaBlendSlider(ZtStr(sliders[k - 1]), static_cast<int>(k)));
+    int id = static_cast<int>(k);
+    ZaExtBodyMap map;
+    map.setBodyId(id + 1);
+    for (int d = 1; d <= 6; ++d) map.appendTransform(d, d == dof ? id : 0);
+    map.sortTransforms();
+    mapping.addBodyMap(map);
+    blend.sliders.push_back(ZaBlendSlider(ZtStr(sliders[k - 1]), id));
   }
   mapping.blendEffectMaps().push_back(blend);
-  mapping.setVariableCount(static_cast<int>(sliders.size()));
   return mapping;
 }
 
@@ -155,6 +161,8 @@ TEST_F(MappingWriterTest, WritesTheFileByteForByte) {
       {"empty.dof", [] { return ZaMapping(); }},
       {"tool_one_slider.dof", [] { return ToolMapping({"smile"}, 2); }},
       {"tool_three_sliders_rx.dof", [] { return ToolMapping({"smile", "frown", "brow_up"}, 4); }},
+      {"tool_two_sliders_rz.dof", [] { return ToolMapping({"jaw_open", "jaw_left"}, 6); }},
+      {"tool_no_sliders.dof", [] { return ToolMapping({}, 2); }},
       {"full.dof", [] { return FullMapping(); }},
   };
   for (const Case& c : cases) {
