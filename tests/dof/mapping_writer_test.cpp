@@ -282,6 +282,59 @@ TEST_F(MappingWriterTest, AMissingDofIsWrittenUnbound) {
   EXPECT_EQ(os.str(), "2\n2 1 3 4 5 6\n0\n1\n0\n0\n0\n0\n");
 }
 
+TEST_F(MappingWriterTest, ValueLinesOfSingleRecords) {
+  // Each case: the value line of one degree of freedom of a body map that
+  // is otherwise unbound, in canonical order.
+  struct Case {
+    const char* what;
+    int dof;
+    std::function<void(ZaExtBodyMap&, int)> drive;
+    const char* line;
+  };
+  const auto combination = [](std::vector<int> ids, std::vector<float> coefficients,
+                              float constant) {
+    return [=](ZaExtBodyMap& map, int d) {
+      ZtDArray<int> i;
+      ZtDArray<float> c;
+      i.setSizeFill(static_cast<int>(ids.size()), 0);
+      c.setSizeFill(static_cast<int>(coefficients.size()), 0.0f);
+      for (size_t k = 0; k < ids.size(); ++k) {
+        i[static_cast<int>(k)] = ids[k];
+        c[static_cast<int>(k)] = coefficients[k];
+      }
+      map.appendCombination(d, i, c, constant);
+    };
+  };
+  const Case cases[] = {
+      {"simple", 5, [](ZaExtBodyMap& m, int d) { m.appendTransform(d, 12); }, "12\n"},
+      // A negative id drives nothing; written as it is it would read back
+      // as a combination and shift every value line after it.
+      {"negative id", 2, [](ZaExtBodyMap& m, int d) { m.appendTransform(d, -4); }, "0\n"},
+      {"no terms", 1, combination({}, {}, 0.5f), "-1 0.5 \n"},
+      {"negative constant", 6, combination({3}, {2.0f}, -1.25f), "-2 -1.25 3 2 \n"},
+      {"large and small", 3, combination({1, 2}, {2.5e6f, 1e-5f}, 123456.0f),
+       "-3 123456 1 2.5e+06 2 1e-05 \n"},
+      {"rounded", 4, combination({7}, {2.0f / 3.0f}, 1234567.0f), "-2 1.23457e+06 7 0.666667 \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZaExtBodyMap map;
+    map.setBodyId(9);
+    for (int d = 1; d <= 6; ++d) {
+      if (d == c.dof)
+        c.drive(map, d);
+      else
+        map.appendTransform(d, 0);
+    }
+    map.sortTransforms();
+    std::string expected = "9\n1 2 3 6 5 4\n";
+    for (int d = 1; d <= 6; ++d) expected += d == c.dof ? std::string(c.line) : std::string("0\n");
+    std::ostringstream os;
+    ZaMapping::writeBodyMap(os, map);
+    EXPECT_EQ(os.str(), expected);
+  }
+}
+
 TEST_F(MappingWriterTest, IncludeNamesUnderTheDataDirectoryAreContracted) {
   // In a child process, so that the test program's environment stays as it is.
   EXPECT_EXIT(
