@@ -177,13 +177,23 @@ TEST_F(MappingWriterTest, WritesTheFileByteForByte) {
 }
 
 TEST_F(MappingWriterTest, SavesTheToolFileUnderItsPath) {
+  // Written plainly whatever the name ends with.
+  for (const char* name : {"face.dof", "face.dof.gz", "face.Z"}) {
+    SCOPED_TRACE(name);
+    std::string path = dir_ + "/" + name;
+    ZaMapping mapping = ToolMapping({"smile", "frown", "brow_up"}, 4);
+    EXPECT_TRUE(mapping.save(path.c_str()));
+    EXPECT_TRUE(ErrorTexts().empty());
+    EXPECT_EQ(ReadFile(path), Fixture("tool_three_sliders_rx.dof"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(Entries(), std::vector<std::string>{name});
+    unlink(path.c_str());
+  }
+  // A shorter mapping saved over a longer file leaves nothing of the old one.
   std::string path = dir_ + "/face.dof";
-  ZaMapping mapping = ToolMapping({"smile", "frown", "brow_up"}, 4);
-  EXPECT_TRUE(mapping.save(path.c_str()));
-  EXPECT_TRUE(ErrorTexts().empty());
-  EXPECT_EQ(ReadFile(path), Fixture("tool_three_sliders_rx.dof"));
-  // No temporary file is left beside it.
-  EXPECT_EQ(Entries(), std::vector<std::string>{"face.dof"});
+  ASSERT_TRUE(ToolMapping({"smile", "frown", "brow_up"}, 4).save(path.c_str()));
+  EXPECT_TRUE(ToolMapping({"smile"}, 2).save(path.c_str()));
+  EXPECT_EQ(ReadFile(path), Fixture("tool_one_slider.dof"));
 }
 
 TEST_F(MappingWriterTest, AnErrorPendingBeforeTheSaveIsNoWriteFailure) {
