@@ -313,6 +313,7 @@ void ZaMapping::bodiesDrivenBy(ZtDArray<int>& out, int sysVarId) const {
 }
 
 void ZaMapping::transformsDrivenBy(ZtList<ZaUnlockedTransform*>& out, int sysVarId) const {
+  bodyMapSysVarMaxValid_ = false;  // the transforms can be changed through out
   for (ZtList<ZaUnlockedBodyMap*>::ConstRange r(bodyMaps_); !r.atEnd(); r.next())
     (*r)->collectUsing(out, sysVarId);
 }

@@ -91,9 +91,17 @@ class ZaMapping {
   void changeBodyId(int oldId, int newId);
   void bodyIds(ZtDArray<int>& out) const;
 
-  const ZtList<ZaUnlockedBodyMap*>& bodyMaps() const { return bodyMaps_; }
+  // Both hand out pointers through which the body maps can change: the next
+  // count looks at them afresh.
+  const ZtList<ZaUnlockedBodyMap*>& bodyMaps() const {
+    bodyMapSysVarMaxValid_ = false;
+    return bodyMaps_;
+  }
   // Slot i holds the body map of body id i or null.
-  const ZtDArray<ZaUnlockedBodyMap*>& bodyMapsById() const { return index_; }
+  const ZtDArray<ZaUnlockedBodyMap*>& bodyMapsById() const {
+    bodyMapSysVarMaxValid_ = false;
+    return index_;
+  }
   const ZaUnlockedBodyMap* findBodyMap(int bodyId) const;
   // A body map changed through this pointer is seen by the next counting
   // of the variables; one changed through the pointers of the list or the

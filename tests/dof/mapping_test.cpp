@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,33 @@ TEST_F(MappingTest, CountsTheHighestVariableInUse) {
   mapping.bodyMapsById()[4]->setScaleSysVarId(0, 21);
   mapping.countVariables();
   EXPECT_EQ(mapping.variableCount(), 21);
+  // Every way to a body map's pointer is seen by the count of the next
+  // addBodyMap, which the file's variable count line shows.
+  const struct {
+    const char* what;
+    std::function<void(const ZaMapping&)> change;
+  } changes[] = {
+      {"by id", [](const ZaMapping& m) { m.bodyMapsById()[2]->setScaleSysVarId(2, 30); }},
+      {"list", [](const ZaMapping& m) { (*m.bodyMaps()[0])->setScaleSysVarId(2, 31); }},
+      {"driven transforms",
+       [](const ZaMapping& m) {
+         ZtList<ZaUnlockedTransform*> driven;
+         m.transformsDrivenBy(driven, 3);
+         (*driven[0])->setSysVarId(32);
+       }},
+  };
+  int next = 5;
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change(mapping);
+    mapping.addBodyMap(BodyMap(next++, {0, 0, 0, 0, 0, 0}));
+    std::ostringstream os;
+    mapping.write(os);
+    std::istringstream lines(os.str());
+    std::string line;
+    for (int i = 0; i < 3; ++i) std::getline(lines, line);
+    EXPECT_EQ(line, std::to_string(24 + next));
+  }
 }
 
 TEST_F(MappingTest, CompactsTheVariablesOfTheTransforms) {

@@ -60,17 +60,23 @@ ZaExtBodyMap SliderBodyMap(int bodyId, int dof, int sysVarId) {
   return map;
 }
 
-// The mapping the tool saves for its sliders, named in command-line order.
+// The mapping the tool saves for its sliders, named in command-line order,
+// built step by step as the tool builds it: the variable count is left to
+// addBodyMap.
 ZaMapping ToolMapping(const std::vector<const char*>& sliders, int dof) {
   ZaMapping mapping;
   ZaBlendEffectMap blend;
   blend.sliderGroup = ZtStr("default");
   for (size_t k = 1; k <= sliders.size(); ++k) {
-    mapping.addBodyMap(SliderBodyMap(static_cast<int>(k) + 1, dof, static_cast<int>(k)));
-    blend.sliders.push_back(ZaBlendSlider(ZtStr(sliders[k - 1]), static_cast<int>(k)));
+    int id = static_cast<int>(k);
+    ZaExtBodyMap map;
+    map.setBodyId(id + 1);
+    for (int d = 1; d <= 6; ++d) map.appendTransform(d, d == dof ? id : 0);
+    map.sortTransforms();
+    mapping.addBodyMap(map);
+    blend.sliders.push_back(ZaBlendSlider(ZtStr(sliders[k - 1]), id));
   }
   mapping.blendEffectMaps().push_back(blend);
-  mapping.setVariableCount(static_cast<int>(sliders.size()));
   return mapping;
 }
 
@@ -155,6 +161,8 @@ TEST_F(MappingWriterTest, WritesTheFileByteForByte) {
       {"empty.dof", [] { return ZaMapping(); }},
       {"tool_one_slider.dof", [] { return ToolMapping({"smile"}, 2); }},
       {"tool_three_sliders_rx.dof", [] { return ToolMapping({"smile", "frown", "brow_up"}, 4); }},
+      {"tool_two_sliders_rz.dof", [] { return ToolMapping({"jaw_open", "jaw_left"}, 6); }},
+      {"tool_no_sliders.dof", [] { return ToolMapping({}, 2); }},
       {"full.dof", [] { return FullMapping(); }},
   };
   for (const Case& c : cases) {
@@ -169,13 +177,23 @@ TEST_F(MappingWriterTest, WritesTheFileByteForByte) {
 }
 
 TEST_F(MappingWriterTest, SavesTheToolFileUnderItsPath) {
+  // Written plainly whatever the name ends with.
+  for (const char* name : {"face.dof", "face.dof.gz", "face.Z"}) {
+    SCOPED_TRACE(name);
+    std::string path = dir_ + "/" + name;
+    ZaMapping mapping = ToolMapping({"smile", "frown", "brow_up"}, 4);
+    EXPECT_TRUE(mapping.save(path.c_str()));
+    EXPECT_TRUE(ErrorTexts().empty());
+    EXPECT_EQ(ReadFile(path), Fixture("tool_three_sliders_rx.dof"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(Entries(), std::vector<std::string>{name});
+    unlink(path.c_str());
+  }
+  // A shorter mapping saved over a longer file leaves nothing of the old one.
   std::string path = dir_ + "/face.dof";
-  ZaMapping mapping = ToolMapping({"smile", "frown", "brow_up"}, 4);
-  EXPECT_TRUE(mapping.save(path.c_str()));
-  EXPECT_TRUE(ErrorTexts().empty());
-  EXPECT_EQ(ReadFile(path), Fixture("tool_three_sliders_rx.dof"));
-  // No temporary file is left beside it.
-  EXPECT_EQ(Entries(), std::vector<std::string>{"face.dof"});
+  ASSERT_TRUE(ToolMapping({"smile", "frown", "brow_up"}, 4).save(path.c_str()));
+  EXPECT_TRUE(ToolMapping({"smile"}, 2).save(path.c_str()));
+  EXPECT_EQ(ReadFile(path), Fixture("tool_one_slider.dof"));
 }
 
 TEST_F(MappingWriterTest, AnErrorPendingBeforeTheSaveIsNoWriteFailure) {
@@ -272,6 +290,59 @@ TEST_F(MappingWriterTest, AMissingDofIsWrittenUnbound) {
   std::ostringstream os;
   ZaMapping::writeBodyMap(os, map);
   EXPECT_EQ(os.str(), "2\n2 1 3 4 5 6\n0\n1\n0\n0\n0\n0\n");
+}
+
+TEST_F(MappingWriterTest, ValueLinesOfSingleRecords) {
+  // Each case: the value line of one degree of freedom of a body map that
+  // is otherwise unbound, in canonical order.
+  struct Case {
+    const char* what;
+    int dof;
+    std::function<void(ZaExtBodyMap&, int)> drive;
+    const char* line;
+  };
+  const auto combination = [](std::vector<int> ids, std::vector<float> coefficients,
+                              float constant) {
+    return [=](ZaExtBodyMap& map, int d) {
+      ZtDArray<int> i;
+      ZtDArray<float> c;
+      i.setSizeFill(static_cast<int>(ids.size()), 0);
+      c.setSizeFill(static_cast<int>(coefficients.size()), 0.0f);
+      for (size_t k = 0; k < ids.size(); ++k) {
+        i[static_cast<int>(k)] = ids[k];
+        c[static_cast<int>(k)] = coefficients[k];
+      }
+      map.appendCombination(d, i, c, constant);
+    };
+  };
+  const Case cases[] = {
+      {"simple", 5, [](ZaExtBodyMap& m, int d) { m.appendTransform(d, 12); }, "12\n"},
+      // A negative id drives nothing; written as it is it would read back
+      // as a combination and shift every value line after it.
+      {"negative id", 2, [](ZaExtBodyMap& m, int d) { m.appendTransform(d, -4); }, "0\n"},
+      {"no terms", 1, combination({}, {}, 0.5f), "-1 0.5 \n"},
+      {"negative constant", 6, combination({3}, {2.0f}, -1.25f), "-2 -1.25 3 2 \n"},
+      {"large and small", 3, combination({1, 2}, {2.5e6f, 1e-5f}, 123456.0f),
+       "-3 123456 1 2.5e+06 2 1e-05 \n"},
+      {"rounded", 4, combination({7}, {2.0f / 3.0f}, 1234567.0f), "-2 1.23457e+06 7 0.666667 \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZaExtBodyMap map;
+    map.setBodyId(9);
+    for (int d = 1; d <= 6; ++d) {
+      if (d == c.dof)
+        c.drive(map, d);
+      else
+        map.appendTransform(d, 0);
+    }
+    map.sortTransforms();
+    std::string expected = "9\n1 2 3 6 5 4\n";
+    for (int d = 1; d <= 6; ++d) expected += d == c.dof ? std::string(c.line) : std::string("0\n");
+    std::ostringstream os;
+    ZaMapping::writeBodyMap(os, map);
+    EXPECT_EQ(os.str(), expected);
+  }
 }
 
 TEST_F(MappingWriterTest, IncludeNamesUnderTheDataDirectoryAreContracted) {
