@@ -1,6 +1,7 @@
 # make test: installs what is missing, builds, runs every test, then does the
 #            same again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# make run:  builds and runs morlox on examples/.
+# make run:  builds morlox and runs it on examples/, writing build/face.mdl
+#            and build/face.dof.
 
 BUILD      ?= build
 SAN_BUILD  ?= build-san
@@ -40,6 +41,9 @@ test-san: deps
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
 test: test-plain test-san
+
+run: build
+	sh examples/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
