@@ -386,6 +386,7 @@ TEST_F(ObjReadTest, LastStatementWithoutLineFeedIsRead)
         {"v 0 0 0\nv 1 0", 2, 0},
         {"v 0 0 0\n# closing", 1, 0},
         {"v 0 0 0\nl 1 1", 1, 1},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 \\", 3, 1},
     };
     for (const Case& c : cases) {
         ZaWFObjFile file;
