@@ -137,11 +137,16 @@ bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
                 c = ZaWFGetChar(in);
             }
             if (c == '/') {
-                // The stream's extraction would pass over white space and
-                // line feeds to a number of the next statement.
+                // Blanks before the number pass, as they do for the stream's
+                // extraction, but the line feed ends the statement: a number
+                // of the next line is never taken for this corner.
                 int p = ZaWFPeekChar(in);
+                while (p != kEof && p != '\n' && IsSpace(p)) {
+                    ZaWFGetChar(in);
+                    p = ZaWFPeekChar(in);
+                }
                 int nIndex = 0;
-                if (p == kEof || IsSpace(p) || !ZaWFReadInt(in, nIndex)) {
+                if (p == kEof || p == '\n' || !ZaWFReadInt(in, nIndex)) {
                     ZtPostError("Unable to read normal coordinate index for element.");
                     return false;
                 }

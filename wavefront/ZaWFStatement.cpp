@@ -322,7 +322,9 @@ bool ZaWFReadRange(std::istream& in, float& value, const char* message)
 
 bool ZaWFPassesBetweenEntries(std::istream& in, int c, const char* where)
 {
-    if (c == '\\' ? ZaWFJoinsNextLine(in) : IsSpace(c))
+    // A backslash that ends the input ends the statement as a line feed
+    // there would: the last line needs none.
+    if (c == '\\' ? ZaWFJoinsNextLine(in) || ZaWFPeekChar(in) == kEof : IsSpace(c))
         return true;
     ZtPostError("Illegal character '%c' encountered%s.", char(c), where);
     return false;

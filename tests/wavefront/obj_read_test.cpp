@@ -107,7 +107,9 @@ TEST_F(ObjReadTest, FailuresPostTheirMessagesInOrder)
         {v3 + "vt 0 0\nf 1/-2 2 3\n", {"Unable to read element.", "Invalid texture index \"-2\"."}},
         {v3 + "f 1//x 2 3\n",
          {"Unable to read element.", "Unable to read normal coordinate index for element."}},
-        {v3 + "f 1// 2 3\n",
+        {v3 + "f 1// x 3\n",
+         {"Unable to read element.", "Unable to read normal coordinate index for element."}},
+        {v3 + "f 1 2 3//\r\n",
          {"Unable to read element.", "Unable to read normal coordinate index for element."}},
         {v3 + "f 1/1/\n2 3\n",
          {"Unable to read element.", "Unable to read normal coordinate index for element."}},
@@ -337,6 +339,10 @@ TEST_F(ObjReadTest, ElementIndexForms)
         {"1/1 2 3/3", {1, 2, 3}, {1, 0, 3}, {}},
         {"1 2//2 3", {1, 2, 3}, {}, {0, 2, 0}},
         {"1\t2\r3", {1, 2, 3}, {}, {}},
+        // Blanks before a normal index pass as the stream's extraction
+        // passes them; the number after them is that corner's normal.
+        {"1// 2 3", {1, 3}, {}, {2, 0}},
+        {"1/1/\t3 2/2/3 3/3/3", {1, 2, 3}, {1, 2, 3}, {3, 3, 3}},
         {"1 2 \\\n 3", {1, 2, 3}, {}, {}},
         {"1 2 \\\r\n 3", {1, 2, 3}, {}, {}},
         {"1 2 3 1 2 3 1 2 3 1 2 3 1 2 3 1 2 3", {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3},
@@ -380,6 +386,7 @@ TEST_F(ObjReadTest, LastStatementWithoutLineFeedIsRead)
         {"v 0 0 0\nv 1 0", 2, 0},
         {"v 0 0 0\n# closing", 1, 0},
         {"v 0 0 0\nl 1 1", 1, 1},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 \\", 3, 1},
     };
     for (const Case& c : cases) {
         ZaWFObjFile file;
