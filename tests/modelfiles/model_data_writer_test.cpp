@@ -214,6 +214,65 @@ TEST(ModelDataWriterTest, ModelDataIsWrittenAsTheHandWrittenFiles)
     EXPECT_FALSE(ztErrors.hasRecords());
 }
 
+// Each flag governs its own sections: external bodies drop the BODY
+// sections, the bones and every geometry or group without primitives;
+// external materials drop only the MATERIAL sections.
+TEST(ModelDataWriterTest, EachExternalFlagLeavesOutOnlyWhatDependsOnIt)
+{
+    const std::string body = "BODY {\n  NAME: B\n  COORDINATE_SYSTEM {\n    TRANSLATION: 0 0 0\n"
+                             "    ROTATION: 0 0 0 Z Y X\n  }\n  PARENT_NAME: GLOBAL\n}\n";
+    const std::string material = "MATERIAL {\n  NAME: m\n}\n";
+    const std::string withBones = "GEOMETRY {\n  BODY: B\n  MATERIAL_GROUP {\n    MATERIAL: m\n"
+                                  "    BONES {\n      0 0 0 1 1 1\n    }\n    POLYGONS {\n      1 2 3\n    }\n  }\n"
+                                  "  MATERIAL_GROUP {\n    MATERIAL: m\n  }\n}\nGEOMETRY {\n  BODY: E\n}\n";
+    const std::string withoutBones = "GEOMETRY {\n  BODY: B\n  MATERIAL_GROUP {\n    MATERIAL: m\n"
+                                     "    POLYGONS {\n      1 2 3\n    }\n  }\n}\n";
+    struct Case {
+        bool bodiesExternal;
+        bool materialsExternal;
+        std::string expected;
+    };
+    const std::string units = "UNITS {\n  LENGTH: 1 INCHES\n  ANGLE: 1 RADIANS\n}\n";
+    const Case cases[] = {
+        {false, false, units + body + material + withBones},
+        {true, false, "BODIES: EXTERNAL\n" + units + material + withoutBones},
+        {false, true, "MATERIALS: EXTERNAL\n" + units + body + withBones},
+        {true, true, "BODIES: EXTERNAL\nMATERIALS: EXTERNAL\n" + units + withoutBones},
+    };
+    for (const Case& c : cases) {
+        ZaModelData md;
+        md.bodiesExternal = c.bodiesExternal;
+        md.materialsExternal = c.materialsExternal;
+        ZaMDBody b;
+        b.name = "B";
+        b.parentName = "GLOBAL";
+        md.addBody(b);
+        ZaMDMaterial m;
+        m.name = "m";
+        md.addMaterial(m);
+        ZaMDGeometry geometry;
+        geometry.body = "B";
+        ZaMDMaterialGroup group;
+        group.material = "m";
+        group.bones.resize(1);
+        group.bones[0] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+        const int triangle[] = {1, 2, 3};
+        group.polygons.addSequence(triangle, 3);
+        geometry.addMaterialGroup(group);
+        ZaMDMaterialGroup empty;
+        empty.material = "m";
+        geometry.addMaterialGroup(empty);
+        md.addGeometry(geometry);
+        ZaMDGeometry bare;
+        bare.body = "E";
+        md.addGeometry(bare);
+        ztErrors.clear();
+        EXPECT_TRUE(SameText("Orv Graphic Model File\nv2.00\n" + c.expected, Written(md)))
+            << c.bodiesExternal << " " << c.materialsExternal;
+        EXPECT_FALSE(ztErrors.hasRecords());
+    }
+}
+
 TEST(ModelDataWriterTest, BodySectionsCarryTheRotationOrderAsLetters)
 {
     struct Case {
