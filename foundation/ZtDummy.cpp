@@ -1,1 +1,0 @@
-int ztDummy() { return 1; }
