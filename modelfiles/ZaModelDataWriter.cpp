@@ -1,11 +1,13 @@
 #include "modelfiles/ZaModelDataWriter.h"
 
+#include <locale>
 #include <ostream>
 
 #include "foundation/ZtAppDirs.h"
 #include "foundation/ZtError.h"
 #include "foundation/ZtFStream.h"
 #include "foundation/ZtStrUtil.h"
+#include "modelfiles/ZaMDNumberText.h"
 #include "modelfiles/ZaModelDataCache.h"
 
 namespace {
@@ -39,6 +41,87 @@ void ZaMDPut(std::ostream& out, float value)
 {
     out << double(value);
 }
+
+// True when the stream writes numbers in their default form, so that a line
+// of them can be put together beside the stream and written in one go.
+bool ZaMDPlainNumbers(const std::ostream& out)
+{
+    return out.flags() == (std::ios_base::dec | std::ios_base::skipws) && out.precision() == 6 &&
+           out.width() == 0 && out.getloc() == std::locale::classic();
+}
+
+// One line of numbers gathered beside a plain stream. A float the fast text
+// declines goes through the stream itself, after what was gathered so far.
+class ZaMDLine {
+public:
+    ZaMDLine(std::ostream& out, bool plain) : out_(out), plain_(plain) {}
+    ~ZaMDLine() { flush(); }
+    ZaMDLine(const ZaMDLine&) = delete;
+    ZaMDLine& operator=(const ZaMDLine&) = delete;
+
+    void put(const char* text, int length)
+    {
+        if (!plain_) {
+            out_.write(text, length);
+            return;
+        }
+        if (used_ + length > kSize) flush();
+        for (int i = 0; i < length; ++i) buffer_[used_++] = text[i];
+    }
+    void put(char c) { put(&c, 1); }
+    void put(float value)
+    {
+        if (!plain_) {
+            out_ << double(value);
+            return;
+        }
+        if (used_ + ZaMDFloatTextMax > kSize) flush();
+        int length = ZaMDFloatText(buffer_ + used_, value);
+        if (length > 0) {
+            used_ += length;
+            return;
+        }
+        flush();
+        out_ << double(value);
+    }
+    void put(int value)
+    {
+        if (!plain_) {
+            out_ << value;
+            return;
+        }
+        if (used_ + 12 > kSize) flush();
+        char digits[12];
+        int n = 0;
+        unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+        do {
+            digits[n++] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) buffer_[used_++] = '-';
+        while (n > 0) buffer_[used_++] = digits[--n];
+    }
+    void putTriple(float a, float b, float c)
+    {
+        put(a);
+        put(' ');
+        put(b);
+        put(' ');
+        put(c);
+    }
+    void flush()
+    {
+        if (used_ > 0) out_.write(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    static constexpr int kSize = 4096;
+    std::ostream& out_;
+    bool plain_;
+    int used_ = 0;
+    char buffer_[kSize];
+};
 
 void ZaMDPutTriple(std::ostream& out, float a, float b, float c)
 {
@@ -259,11 +342,17 @@ void ZaMDBlendVEffects::write(std::ostream& out) const
     ZaMDPutEntry(out, "      SLIDER_GROUP: ", sliderGroup);
     ZaMDPutEntry(out, "      SLIDER_NAME: ", sliderName);
     out << "      VECTORS {\n";
+    const bool plain = ZaMDPlainNumbers(out);
     for (int i = 0; i < vectors.count(); ++i) {
         const Vector& v = vectors[i];
-        out << "        ";
-        ZaMDPutTriple(out, v.dx, v.dy, v.dz);
-        out << ' ' << v.index << '\n';
+        {
+            ZaMDLine line(out, plain);
+            line.put("        ", 8);
+            line.putTriple(v.dx, v.dy, v.dz);
+            line.put(' ');
+            line.put(v.index);
+            line.put('\n');
+        }
         if (!ZaMDStreamOk(out)) return;
     }
     out << "      }\n";
@@ -305,10 +394,14 @@ void ZaMDVertices::write(std::ostream& out) const
     }
     if (coordinates.count() > 0) {
         out << "  COORDINATES {\n";
+        const bool plain = ZaMDPlainNumbers(out);
         for (int i = 0; i < coordinates.count(); ++i) {
             const ZtPoint& p = coordinates[i];
-            out << "    ";
-            ZaMDPutTriple(out, p.x, p.y, p.z);
+            {
+                ZaMDLine line(out, plain);
+                line.put("    ", 4);
+                line.putTriple(p.x, p.y, p.z);
+            }
             if (!ZaMDStreamOk(out)) return;
             out << '\n';
         }
@@ -360,12 +453,16 @@ void ZaMDGeometry::write(std::ostream& out, bool withBones) const
     if (!ZaMDStreamOk(out)) return;
     if (textureCoordinates.count() > 0) {
         out << "  TEXTURE_COORDINATES {\n";
+        const bool plain = ZaMDPlainNumbers(out);
         for (int i = 0; i < textureCoordinates.count(); ++i) {
-            out << "    ";
-            ZaMDPut(out, textureCoordinates[i].u);
-            out << ' ';
-            ZaMDPut(out, textureCoordinates[i].v);
-            out << '\n';
+            {
+                ZaMDLine line(out, plain);
+                line.put("    ", 4);
+                line.put(textureCoordinates[i].u);
+                line.put(' ');
+                line.put(textureCoordinates[i].v);
+                line.put('\n');
+            }
             if (!ZaMDStreamOk(out)) return;
         }
         out << "  }\n";

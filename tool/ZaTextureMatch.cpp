@@ -79,6 +79,18 @@ class PolygonIndex {
             if (PolygonKey(geometry, corners, length, key)) entries_.emplace_back(key, q);
         }
         std::sort(entries_.begin(), entries_.end());
+        // Each distinct key leads straight to its first entry, so a lookup
+        // is one probe rather than a binary search through the whole list.
+        size_t size = 16;
+        while (size < entries_.size() * 2) size *= 2;
+        mask_ = size - 1;
+        slots_.assign(size, -1);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (i > 0 && entries_[i].first == entries_[i - 1].first) continue;
+            size_t at = Slot(entries_[i].first);
+            while (slots_[at] != -1) at = (at + 1) & mask_;
+            slots_[at] = int(i);
+        }
     }
 
     // The first blend polygon equal to the neutral one, or null.
@@ -87,7 +99,11 @@ class PolygonIndex {
     {
         uint64_t key;
         if (!PolygonKey(neutral, corners, count, key)) return nullptr;
-        auto at = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(key, INT_MIN));
+        size_t slot = Slot(key);
+        while (slots_[slot] != -1 && entries_[size_t(slots_[slot])].first != key)
+            slot = (slot + 1) & mask_;
+        if (slots_[slot] == -1) return nullptr;
+        auto at = entries_.begin() + slots_[slot];
         for (; at != entries_.end() && at->first == key; ++at) {
             int length = 0;
             const ZaMDTVertexIndex* candidate = polygons_.sequence(at->second, &length);
@@ -98,9 +114,13 @@ class PolygonIndex {
     }
 
   private:
+    size_t Slot(uint64_t key) const { return size_t((key ^ (key >> 32)) * 0x9E3779B97F4A7C15ull >> 17) & mask_; }
+
     const ZaMDGeometry& geometry_;
     const ZaMDTIndexList& polygons_;
     std::vector<std::pair<uint64_t, int>> entries_;
+    std::vector<int> slots_;
+    size_t mask_ = 0;
 };
 
 // A material name as a map key; the null name is a key of its own.
