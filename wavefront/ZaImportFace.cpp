@@ -41,8 +41,9 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
             return;
     }
 
-    std::vector<Corner> corners;
-    corners.reserve(size_t(count));
+    // Reused from face to face: the import runs once per polygon.
+    static thread_local std::vector<Corner> corners;
+    corners.clear();
     for (int i = 0; i < count; ++i) {
         const ZaWFVertex& v = *skin.vertices[size_t(element.vertexIndices[i] - 1)];
         Corner corner;
@@ -61,8 +62,8 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
 
     if (removeDuplicates && !corners.empty()) {
         // Positions of the kept corners in the element's order.
-        std::vector<size_t> kept;
-        kept.reserve(corners.size());
+        static thread_local std::vector<size_t> kept;
+        kept.clear();
         size_t firstRemoved = corners.size();
         for (size_t i = 0; i < corners.size(); ++i) {
             if (!kept.empty() && SamePosition(corners[i].position, corners[kept.back()].position)) {
@@ -89,11 +90,10 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
                               "Offending OBJ (f)ace element has these vertex indices: %s\n",
                               double(v.x), double(v.y), double(v.z), text.cStr());
             }
-            std::vector<Corner> remaining;
-            remaining.reserve(kept.size());
-            for (size_t i : kept)
-                remaining.push_back(corners[i]);
-            corners.swap(remaining);
+            // Kept positions only grow, so the corners close up in place.
+            for (size_t k = 0; k < kept.size(); ++k)
+                corners[k] = corners[kept[k]];
+            corners.resize(kept.size());
         }
     }
 
@@ -117,7 +117,8 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
 
     ZaSkinImportGroup& group = context.materialGroup(materialName);
     if (textured) {
-        std::vector<ZaMDTVertexIndex> numbers(corners.size());
+        static thread_local std::vector<ZaMDTVertexIndex> numbers;
+        numbers.resize(corners.size());
         for (size_t i = 0; i < corners.size(); ++i) {
             numbers[i].vertex = context.vertexNumber(corners[i].objIndex, corners[i].position);
             const ZaWFVertex& t = *skin.textureVertices[size_t(corners[i].textureIndex - 1)];
@@ -125,7 +126,8 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
         }
         group.addTexturedPolygon(numbers.data(), int(numbers.size()));
     } else {
-        std::vector<int> numbers(corners.size());
+        static thread_local std::vector<int> numbers;
+        numbers.resize(corners.size());
         for (size_t i = 0; i < corners.size(); ++i)
             numbers[i] = context.vertexNumber(corners[i].objIndex, corners[i].position);
         group.addPolygon(numbers.data(), int(numbers.size()));

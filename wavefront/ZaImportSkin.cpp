@@ -1,5 +1,6 @@
 #include "wavefront/ZaImportSkin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -65,6 +66,20 @@ ZaSkinImportContext::~ZaSkinImportContext() = default;
 
 int ZaSkinImportContext::vertexNumber(int objIndex, const ZtPoint& position)
 {
+    // Face imports ask once per corner with indices checked against the OBJ
+    // file's vertices, so those live in a dense table; anything else goes
+    // through the map.
+    if (objIndex >= 0 && objIndex < kDenseVertexLimit) {
+        if (size_t(objIndex) >= denseVertexNumbers.size())
+            denseVertexNumbers.resize(
+                std::min(std::max(size_t(objIndex) + 1, denseVertexNumbers.size() * 2),
+                         size_t(kDenseVertexLimit)),
+                0);
+        int& number = denseVertexNumbers[size_t(objIndex)];
+        if (number == 0)
+            number = addVertex(position);
+        return number;
+    }
     auto [entry, added] = vertexNumbers.try_emplace(objIndex, 0);
     if (added)
         entry->second = addVertex(position);

@@ -52,7 +52,15 @@ class ZaTextureKeyHash {
     uint32_t u, v;
     std::memcpy(&u, &key.u, sizeof u);
     std::memcpy(&v, &key.v, sizeof v);
-    return std::hash<uint64_t>()((uint64_t(u) << 32) | v);
+    // Coordinates on a grid differ in a few low mantissa bits only; mixing
+    // spreads them over the buckets.
+    uint64_t h = (uint64_t(u) << 32) | v;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return size_t(h);
   }
 };
 
@@ -110,6 +118,9 @@ class ZaSkinImportContext {
   std::vector<ZtPoint> vertices;
   std::vector<ZaTextureCoords> textureCoords;
   std::unordered_map<int, int> vertexNumbers;
+  // Numbers of OBJ indices below kDenseVertexLimit, 0 where none was given.
+  static constexpr int kDenseVertexLimit = 1 << 24;
+  std::vector<int> denseVertexNumbers;
   std::unordered_map<ZaTextureKey, int, ZaTextureKeyHash> textureNumbers;
 };
 

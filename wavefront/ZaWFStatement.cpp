@@ -85,6 +85,15 @@ void ZaWFReadKeyword(std::istream& in, char keyword[kZaWFKeywordSize])
 
 int ZaWFKeywordIndex(const char* keyword)
 {
+    // Nearly every line of a mesh is one of these.
+    if (keyword[0] == 'v') {
+        if (keyword[1] == '\0')
+            return kZaWFKeyV;
+        if (keyword[1] == 't' && keyword[2] == '\0')
+            return kZaWFKeyVt;
+    } else if (keyword[0] == 'f' && keyword[1] == '\0') {
+        return kZaWFKeyF;
+    }
     for (int i = 0; i < kZaWFKeywordCount; ++i)
         if (std::strcmp(keyword, kKeywords[i]) == 0)
             return i;
