@@ -72,94 +72,90 @@ bool HasArea(const ZtPoint& a, const ZtPoint& b, const ZtPoint& c)
     return length > 0.0f;
 }
 
-bool FanPolygons(const ZaBody& body, ZaTriangleBatch<ZaPolygon>& batch)
+// The fans of every element of a pool around its first corner. Elements of
+// three corners or fewer are copied whole; `keep` says whether the triangle
+// of corners 0, i and i + 1 stays, and `fill` sets it up from its source.
+template <class T, class Keep, class Fill>
+bool FanPool(const ZaElementPool<T>& pool, ZaTriangleBatch<T>& batch, Keep keep, Fill fill)
 {
-    const ZaElementPool<ZaPolygon>& pool = body.polygons();
     for (int e = 0; e < pool.count(); ++e) {
-        const ZaPolygon* source = pool[e];
+        const T* source = pool[e];
         if (source == nullptr) continue;
-        const ZtDArray<ZaVertex>& c = source->vertices;
-        const int n = c.count();
+        const int n = source->vertices.count();
         if (n <= 3) {
-            if (!batch.add(new ZaPolygon(*source))) return false;
+            if (!batch.add(new T(*source))) return false;
             continue;
         }
         for (int i = 1; i <= n - 2; ++i) {
-            if (!HasArea(c[0], c[i], c[i + 1])) continue;
-            ZaPolygon* triangle = new ZaPolygon;
+            if (!keep(*source, i)) continue;
+            T* triangle = new T;
             if (!batch.add(triangle)) return false;
-            triangle->bodyId = source->bodyId;
-            triangle->materialId = source->materialId;
+            fill(*source, i, *triangle);
+        }
+    }
+    return true;
+}
+
+bool FanPolygons(const ZaBody& body, ZaTriangleBatch<ZaPolygon>& batch)
+{
+    return FanPool(
+        body.polygons(), batch,
+        [](const ZaPolygon& source, int i) {
+            const ZtDArray<ZaVertex>& c = source.vertices;
+            return HasArea(c[0], c[i], c[i + 1]);
+        },
+        [](const ZaPolygon& source, int i, ZaPolygon& triangle) {
+            const ZtDArray<ZaVertex>& c = source.vertices;
+            triangle.bodyId = source.bodyId;
+            triangle.materialId = source.materialId;
             ZtArray<ZaVertex> corners(3);
             corners[0] = c[0];
             corners[1] = c[i];
             corners[2] = c[i + 1];
-            triangle->setVertices(corners);
-        }
-    }
-    return true;
+            triangle.setVertices(corners);
+        });
 }
 
 bool FanTexturedPolygons(const ZaBody& body, ZaTriangleBatch<ZaTexturedPolygon>& batch)
 {
-    const ZaElementPool<ZaTexturedPolygon>& pool = body.texturedPolygons();
-    for (int e = 0; e < pool.count(); ++e) {
-        const ZaTexturedPolygon* source = pool[e];
-        if (source == nullptr) continue;
-        const ZtDArray<ZaVertex>& c = source->vertices;
-        const int n = c.count();
-        if (n <= 3) {
-            if (!batch.add(new ZaTexturedPolygon(*source))) return false;
-            continue;
-        }
-        for (int i = 1; i <= n - 2; ++i) {
-            if (SamePosition(c[0], c[i]) || SamePosition(c[0], c[i + 1]) ||
-                SamePosition(c[i], c[i + 1]))
-                continue;
-            ZaTexturedPolygon* triangle = new ZaTexturedPolygon;
-            if (!batch.add(triangle)) return false;
-            triangle->bodyId = source->bodyId;
-            triangle->materialId = source->materialId;
+    return FanPool(
+        body.texturedPolygons(), batch,
+        [](const ZaTexturedPolygon& source, int i) {
+            const ZtDArray<ZaVertex>& c = source.vertices;
+            return !(SamePosition(c[0], c[i]) || SamePosition(c[0], c[i + 1]) ||
+                     SamePosition(c[i], c[i + 1]));
+        },
+        [](const ZaTexturedPolygon& source, int i, ZaTexturedPolygon& triangle) {
+            const ZtDArray<ZaVertex>& c = source.vertices;
+            triangle.bodyId = source.bodyId;
+            triangle.materialId = source.materialId;
             ZtArray<ZaVertex> corners(3);
             corners[0] = c[0];
             corners[1] = c[i];
             corners[2] = c[i + 1];
-            triangle->setVertices(corners);
+            triangle.setVertices(corners);
             ZtArray<ZaTextureCoords> coords(3);
-            coords[0] = source->textureCoordsAt(0);
-            coords[1] = source->textureCoordsAt(i);
-            coords[2] = source->textureCoordsAt(i + 1);
-            triangle->setTextureCoords(coords);
-        }
-    }
-    return true;
+            coords[0] = source.textureCoordsAt(0);
+            coords[1] = source.textureCoordsAt(i);
+            coords[2] = source.textureCoordsAt(i + 1);
+            triangle.setTextureCoords(coords);
+        });
 }
 
 bool FanFlexiblePolygons(const ZaBody& body, ZaTriangleBatch<ZaFlexiblePolygon>& batch)
 {
-    const ZaElementPool<ZaFlexiblePolygon>& pool = body.flexiblePolygons();
-    for (int e = 0; e < pool.count(); ++e) {
-        const ZaFlexiblePolygon* source = pool[e];
-        if (source == nullptr) continue;
-        const ZtDArray<ZaFlexibleVertex>& c = source->vertices;
-        const int n = c.count();
-        if (n <= 3) {
-            if (!batch.add(new ZaFlexiblePolygon(*source))) return false;
-            continue;
-        }
-        for (int i = 1; i <= n - 2; ++i) {
-            ZaFlexiblePolygon* triangle = new ZaFlexiblePolygon;
-            if (!batch.add(triangle)) return false;
-            triangle->bodyId = source->bodyId;
-            triangle->materialId = source->materialId;
-            triangle->otherBodyId = source->otherBodyId;
-            triangle->vertices.resize(3);
-            triangle->vertices[0] = c[0];
-            triangle->vertices[1] = c[i];
-            triangle->vertices[2] = c[i + 1];
-        }
-    }
-    return true;
+    return FanPool(
+        body.flexiblePolygons(), batch, [](const ZaFlexiblePolygon&, int) { return true; },
+        [](const ZaFlexiblePolygon& source, int i, ZaFlexiblePolygon& triangle) {
+            const ZtDArray<ZaFlexibleVertex>& c = source.vertices;
+            triangle.bodyId = source.bodyId;
+            triangle.materialId = source.materialId;
+            triangle.otherBodyId = source.otherBodyId;
+            triangle.vertices.resize(3);
+            triangle.vertices[0] = c[0];
+            triangle.vertices[1] = c[i];
+            triangle.vertices[2] = c[i + 1];
+        });
 }
 
 // The whole model at once, for one kind: every body's fans are built from
