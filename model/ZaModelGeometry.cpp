@@ -203,33 +203,28 @@ void ZaModel::triangulateBody(ZaBody& body)
 
     // Each kind is replaced only once all its triangles exist, so a failure
     // leaves the body as it was for that kind and the kinds after it.
-    {
-        ZaTriangleBatch<ZaPolygon> batch(1000);
-        if (!FanPolygons(body, batch)) return;
-        removePolygons(id);
-        if (ErrorPostedSince(mark)) return;
-        std::vector<ZaPolygon*> triangles = batch.release();
-        polygons.insert(polygons.end(), triangles.begin(), triangles.end());
-        body.setPolygons(triangles);
-    }
-    {
-        ZaTriangleBatch<ZaTexturedPolygon> batch(500);
-        if (!FanTexturedPolygons(body, batch)) return;
-        removeTexturedPolygons(id);
-        if (ErrorPostedSince(mark)) return;
-        std::vector<ZaTexturedPolygon*> triangles = batch.release();
-        texturedPolygons.insert(texturedPolygons.end(), triangles.begin(), triangles.end());
-        body.setTexturedPolygons(triangles);
-    }
-    {
-        ZaTriangleBatch<ZaFlexiblePolygon> batch(500);
-        if (!FanFlexiblePolygons(body, batch)) return;
-        removeFlexiblePolygons(id);
-        if (ErrorPostedSince(mark)) return;
-        std::vector<ZaFlexiblePolygon*> triangles = batch.release();
-        flexiblePolygons.insert(flexiblePolygons.end(), triangles.begin(), triangles.end());
-        body.setFlexiblePolygons(triangles);
-    }
+    auto replace = [&](auto& batch, auto fan, auto remove, auto& list, auto setPool) {
+        if (!fan(body, batch)) return false;
+        remove(id);
+        if (ErrorPostedSince(mark)) return false;
+        auto triangles = batch.release();
+        list.insert(list.end(), triangles.begin(), triangles.end());
+        setPool(triangles);
+        return true;
+    };
+    ZaTriangleBatch<ZaPolygon> plain(1000);
+    if (!replace(plain, FanPolygons, [&](int b) { removePolygons(b); }, polygons,
+                 [&](const std::vector<ZaPolygon*>& t) { body.setPolygons(t); }))
+        return;
+    ZaTriangleBatch<ZaTexturedPolygon> textured(500);
+    if (!replace(textured, FanTexturedPolygons, [&](int b) { removeTexturedPolygons(b); },
+                 texturedPolygons,
+                 [&](const std::vector<ZaTexturedPolygon*>& t) { body.setTexturedPolygons(t); }))
+        return;
+    ZaTriangleBatch<ZaFlexiblePolygon> flexible(500);
+    replace(flexible, FanFlexiblePolygons, [&](int b) { removeFlexiblePolygons(b); },
+            flexiblePolygons,
+            [&](const std::vector<ZaFlexiblePolygon*>& t) { body.setFlexiblePolygons(t); });
 }
 
 void ZaModel::triangulate()
