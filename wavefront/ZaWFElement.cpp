@@ -167,6 +167,66 @@ bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
     }
 }
 
+// The entries of a line in memory, under the rules of ReadCorners for the
+// characters it accepts; false at the first character or number it leaves
+// to the stream reading.
+bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, Corners& out)
+{
+    const char* p = at;
+    for (;;) {
+        char c = *p++;
+        if (c == '\n') {
+            at = p;
+            return true;
+        }
+        if (c == '-' || IsDigit(c)) {
+            int v = 0;
+            p = ZaWFParseInt(p - 1, lineEnd, v);
+            if (p == nullptr)
+                return false;
+            int r = v < 0 ? v + V + 1 : v;
+            if (r < 1)
+                return false;
+            out.v.push_back(r);
+            out.t.push_back(0);
+            out.n.push_back(0);
+            if (*p != '/')
+                continue;
+            c = *++p;
+            if (c != '/') {
+                if (!(IsDigit(c) || c == '-'))
+                    return false;
+                int t = 0;
+                p = ZaWFParseInt(p, lineEnd, t);
+                if (p == nullptr)
+                    return false;
+                int rt = t < 0 ? t + T + 1 : t;
+                if (rt < 1)
+                    return false;
+                out.t.back() = rt;
+                out.anyT = true;
+                if (*p != '/')
+                    continue;
+            }
+            ++p;
+            while (*p == ' ' || *p == '\t' || *p == '\r')
+                ++p;
+            int n = 0;
+            p = ZaWFParseInt(p, lineEnd, n);
+            if (p == nullptr)
+                return false;
+            int rn = n < 0 ? n + N + 1 : n;
+            if (rn < 1)
+                return false;
+            out.n.back() = rn;
+            out.anyN = true;
+            continue;
+        }
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    }
+}
+
 void HandOver(const std::vector<int>& from, ZtDArray<int>& to)
 {
     to.resize(int(from.size()));
@@ -174,33 +234,55 @@ void HandOver(const std::vector<int>& from, ZtDArray<int>& to)
         to[i] = from[size_t(i)];
 }
 
-}  // namespace
-
-void ZaWFElement::readIndices(std::istream& in, int vertexCountSoFar, int textureCount, int normalCount)
+// The gathering buffer of this thread, holding the element's own corners.
+Corners& StartCorners(const ZaWFElement& e)
 {
     static thread_local Corners corners;
     corners.v.clear();
     corners.t.clear();
     corners.n.clear();
-    corners.anyT = !textureIndices.isEmpty();
-    corners.anyN = !normalIndices.isEmpty();
-    for (int i = 0; i < vertexCount && i < vertexIndices.count(); ++i) {
-        corners.v.push_back(vertexIndices[i]);
-        corners.t.push_back(i < textureIndices.count() ? textureIndices[i] : 0);
-        corners.n.push_back(i < normalIndices.count() ? normalIndices[i] : 0);
+    corners.anyT = !e.textureIndices.isEmpty();
+    corners.anyN = !e.normalIndices.isEmpty();
+    for (int i = 0; i < e.vertexCount && i < e.vertexIndices.count(); ++i) {
+        corners.v.push_back(e.vertexIndices[i]);
+        corners.t.push_back(i < e.textureIndices.count() ? e.textureIndices[i] : 0);
+        corners.n.push_back(i < e.normalIndices.count() ? e.normalIndices[i] : 0);
     }
+    return corners;
+}
+
+void TakeCorners(const Corners& corners, ZaWFElement& e)
+{
+    HandOver(corners.v, e.vertexIndices);
+    e.vertexCount = int32_t(e.vertexIndices.count());
+    if (corners.anyT)
+        HandOver(corners.t, e.textureIndices);
+    else
+        e.textureIndices.clear();
+    if (corners.anyN)
+        HandOver(corners.n, e.normalIndices);
+    else
+        e.normalIndices.clear();
+}
+
+}  // namespace
+
+void ZaWFElement::readIndices(std::istream& in, int vertexCountSoFar, int textureCount, int normalCount)
+{
+    Corners& corners = StartCorners(*this);
     if (!ReadCorners(in, vertexCountSoFar, textureCount, normalCount, corners))
         return;
-    HandOver(corners.v, vertexIndices);
-    vertexCount = int32_t(vertexIndices.count());
-    if (corners.anyT)
-        HandOver(corners.t, textureIndices);
-    else
-        textureIndices.clear();
-    if (corners.anyN)
-        HandOver(corners.n, normalIndices);
-    else
-        normalIndices.clear();
+    TakeCorners(corners, *this);
+}
+
+const char* ZaWFElement::parseIndices(const char* p, const char* lineEnd, int vertexCountSoFar,
+                                      int textureCount, int normalCount)
+{
+    Corners& corners = StartCorners(*this);
+    if (!ParseCorners(p, lineEnd, vertexCountSoFar, textureCount, normalCount, corners))
+        return nullptr;
+    TakeCorners(corners, *this);
+    return p;
 }
 
 bool ZaWFVertexIndicesExist(const ZaWFElement& element, int count)

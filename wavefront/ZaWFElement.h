@@ -46,6 +46,14 @@ class ZaWFElement {
   // end of input ends it like a line feed. Failures are posted; the element
   // is then left as it was.
   void readIndices(std::istream& in, int vertexCountSoFar, int textureCount, int normalCount);
+  // The same reading done on characters in memory: p is where the entries
+  // start, and [p, lineEnd) holds the rest of the line, line feed last.
+  // Returns the first character past the line feed, or null, with the
+  // element left as it was, when the line holds anything but plain entries
+  // that read well, blanks, tabs and carriage returns: the stream reading
+  // then decides, with its messages.
+  const char* parseIndices(const char* p, const char* lineEnd, int vertexCountSoFar, int textureCount,
+                           int normalCount);
 
   uint64_t marker;
   ZtStr kind;

@@ -70,3 +70,33 @@ void ZaWFSkipCoordinates(std::istream& in)
 {
     ReadNumbers(in, nullptr);
 }
+
+const char* ZaWFParseCoordinates(const char* p, const char* lineEnd, float* out)
+{
+    float v[3];
+    int n = 0;
+    for (; n < 3; ++n) {
+        // The blanks every locale counts as white space; anything else that
+        // might be is the stream reading's to judge.
+        while (*p == ' ' || *p == '\t' || *p == '\r')
+            ++p;
+        if (*p == '\n') {
+            if (n == 0)
+                return nullptr;
+            ++p;
+            break;
+        }
+        double d = 0;
+        const char* stop = nullptr;
+        if (*p == '+' || *p == '-' || *p == '.' || (*p >= '0' && *p <= '9'))
+            stop = ZaWFParseDouble(p, lineEnd, d);
+        if (stop == nullptr)
+            return nullptr;
+        v[n] = float(d);
+        p = stop;
+    }
+    if (out != nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = v[i];
+    return p;
+}
