@@ -1,10 +1,35 @@
 #include "wavefront/ZaWFElement.h"
 
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "foundation/ZtError.h"
 #include "wavefront/ZaWFStatement.h"
+#include "wavefront/ZaWFVertex.h"
+
+void* ZaWFElement::operator new(std::size_t size)
+{
+    void* p = ZaWFRecordArena::allocate(size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* ZaWFElement::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return ZaWFRecordArena::allocate(size);
+}
+
+void ZaWFElement::operator delete(void* p, std::size_t size) noexcept
+{
+    ZaWFRecordArena::release(p, size);
+}
+
+void ZaWFElement::operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    ZaWFRecordArena::release(p, 0);
+}
 
 ZaWFElement::ZaWFElement(const ZaWFElement& other)
     : marker(kMarker),
@@ -167,10 +192,20 @@ bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
     }
 }
 
+// The corners of one line in memory, gathered on the stack: lines with more
+// are left to the stream reading.
+constexpr int kParsedCorners = 64;
+
+struct ParsedCorners {
+    int v[kParsedCorners], t[kParsedCorners], n[kParsedCorners];
+    int count = 0;
+    bool anyT = false, anyN = false;
+};
+
 // The entries of a line in memory, under the rules of ReadCorners for the
 // characters it accepts; false at the first character or number it leaves
 // to the stream reading.
-bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, Corners& out)
+bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, ParsedCorners& out)
 {
     const char* p = at;
     for (;;) {
@@ -185,11 +220,12 @@ bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, Cor
             if (p == nullptr)
                 return false;
             int r = v < 0 ? v + V + 1 : v;
-            if (r < 1)
+            if (r < 1 || out.count == kParsedCorners)
                 return false;
-            out.v.push_back(r);
-            out.t.push_back(0);
-            out.n.push_back(0);
+            int i = out.count++;
+            out.v[i] = r;
+            out.t[i] = 0;
+            out.n[i] = 0;
             if (*p != '/')
                 continue;
             c = *++p;
@@ -203,7 +239,7 @@ bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, Cor
                 int rt = t < 0 ? t + T + 1 : t;
                 if (rt < 1)
                     return false;
-                out.t.back() = rt;
+                out.t[i] = rt;
                 out.anyT = true;
                 if (*p != '/')
                     continue;
@@ -218,7 +254,7 @@ bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, Cor
             int rn = n < 0 ? n + N + 1 : n;
             if (rn < 1)
                 return false;
-            out.n.back() = rn;
+            out.n[i] = rn;
             out.anyN = true;
             continue;
         }
@@ -227,11 +263,11 @@ bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, Cor
     }
 }
 
-void HandOver(const std::vector<int>& from, ZtDArray<int>& to)
+void HandOver(const int* from, int count, ZtDArray<int>& to)
 {
-    to.resize(int(from.size()));
-    for (int i = 0; i < to.count(); ++i)
-        to[i] = from[size_t(i)];
+    to.resize(count);
+    if (count > 0)
+        std::memcpy(to.data(), from, sizeof(int) * size_t(count));
 }
 
 // The gathering buffer of this thread, holding the element's own corners.
@@ -253,14 +289,14 @@ Corners& StartCorners(const ZaWFElement& e)
 
 void TakeCorners(const Corners& corners, ZaWFElement& e)
 {
-    HandOver(corners.v, e.vertexIndices);
+    HandOver(corners.v.data(), int(corners.v.size()), e.vertexIndices);
     e.vertexCount = int32_t(e.vertexIndices.count());
     if (corners.anyT)
-        HandOver(corners.t, e.textureIndices);
+        HandOver(corners.t.data(), int(corners.t.size()), e.textureIndices);
     else
         e.textureIndices.clear();
     if (corners.anyN)
-        HandOver(corners.n, e.normalIndices);
+        HandOver(corners.n.data(), int(corners.n.size()), e.normalIndices);
     else
         e.normalIndices.clear();
 }
@@ -278,10 +314,19 @@ void ZaWFElement::readIndices(std::istream& in, int vertexCountSoFar, int textur
 const char* ZaWFElement::parseIndices(const char* p, const char* lineEnd, int vertexCountSoFar,
                                       int textureCount, int normalCount)
 {
-    Corners& corners = StartCorners(*this);
+    // Corners of its own are the stream reading's to keep.
+    if (vertexCount != 0 || !vertexIndices.isEmpty() || !textureIndices.isEmpty() ||
+        !normalIndices.isEmpty())
+        return nullptr;
+    ParsedCorners corners;
     if (!ParseCorners(p, lineEnd, vertexCountSoFar, textureCount, normalCount, corners))
         return nullptr;
-    TakeCorners(corners, *this);
+    HandOver(corners.v, corners.count, vertexIndices);
+    vertexCount = int32_t(corners.count);
+    if (corners.anyT)
+        HandOver(corners.t, corners.count, textureIndices);
+    if (corners.anyN)
+        HandOver(corners.n, corners.count, normalIndices);
     return p;
 }
 

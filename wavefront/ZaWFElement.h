@@ -9,8 +9,10 @@
 // did holds 0. Groups are those of the ZaWFObjFile; the element only points
 // at them.
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <new>
 
 #include "foundation/ZtArray.h"
 #include "foundation/ZtStr.h"
@@ -19,6 +21,12 @@
 class ZaWFElement {
  public:
   static constexpr uint64_t kMarker = 0x981C;
+
+  // Cut from ZaWFRecordArena.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
   ZaWFElement() : marker(kMarker), vertexCount(0) {}
   ZaWFElement(const ZaWFElement& other);

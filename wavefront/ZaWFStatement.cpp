@@ -1,8 +1,10 @@
 #include "wavefront/ZaWFStatement.h"
 
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <locale>
 #include <string>
@@ -199,8 +201,58 @@ bool ZaWFDirectRead(std::istream& in)
            in.getloc() == std::locale::classic();
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The form nearly every coordinate has: a sign, at most 19 digits with at
+// most one point, no exponent. With at most 2^53 as the digits' integer and
+// at most 22 places, both are exact doubles and one division rounds the
+// quotient exactly as strtod rounds the text, in every rounding mode.
+const char* ParsePlainDouble(const char* p, const char* end, double& value)
+{
+#if FLT_EVAL_METHOD == 0
+    const char* q = p;
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    const char* digits = q;
+    std::uint64_t w = 0;
+    while (q < end && IsDigit(*q))
+        w = w * 10 + std::uint64_t(*q++ - '0');
+    int count = int(q - digits);
+    int places = 0;
+    if (q < end && *q == '.') {
+        const char* fraction = ++q;
+        while (q < end && IsDigit(*q) && q - fraction < 20)
+            w = w * 10 + std::uint64_t(*q++ - '0');
+        places = int(q - fraction);
+        count += places;
+    }
+    if (q == end || count == 0 || count > 19 || IsDigit(*q) || *q == 'e' || *q == 'E' ||
+        w > (std::uint64_t(1) << 53))
+        return nullptr;
+    double d = negative ? -double(w) : double(w);
+    value = d / kPowersOfTen[places];
+    return q;
+#else
+    (void)p;
+    (void)end;
+    (void)value;
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
 const char* ZaWFParseDouble(const char* p, const char* end, double& value)
 {
+    if (const char* stop = ParsePlainDouble(p, end, value))
+        return stop;
     // The characters GatherFloat would take, walked the same way.
     const char* q = p;
     if (q < end && (*q == '+' || *q == '-'))
@@ -241,28 +293,6 @@ const char* ZaWFParseDouble(const char* p, const char* end, double& value)
     if (r.ec != std::errc() || r.ptr != q)
         return nullptr;
     value = v;
-    return q;
-}
-
-const char* ZaWFParseInt(const char* p, const char* end, int& value)
-{
-    const char* q = p;
-    bool negative = false;
-    if (q < end && (*q == '+' || *q == '-')) {
-        negative = *q == '-';
-        ++q;
-    }
-    const char* digits = q;
-    long long magnitude = 0;
-    while (q < end && IsDigit(*q)) {
-        magnitude = magnitude * 10 + (*q - '0');
-        if (magnitude > 2147483648LL)
-            return nullptr;
-        ++q;
-    }
-    if (q == end || q == digits || (!negative && magnitude > 2147483647LL))
-        return nullptr;
-    value = int(negative ? -magnitude : magnitude);
     return q;
 }
 

@@ -107,7 +107,26 @@ bool ZaWFReadRange(std::istream& in, float& value, const char* message);
 // result is null and value is left as it was: the stream reading then
 // decides, with its own states.
 const char* ZaWFParseDouble(const char* p, const char* end, double& value);
-const char* ZaWFParseInt(const char* p, const char* end, int& value);
+inline const char* ZaWFParseInt(const char* p, const char* end, int& value)
+{
+  const char* q = p;
+  bool negative = false;
+  if (q < end && (*q == '+' || *q == '-')) {
+    negative = *q == '-';
+    ++q;
+  }
+  const char* digits = q;
+  long long magnitude = 0;
+  // Ten digits hold every int; longer texts (leading zeros) are the
+  // stream reading's.
+  while (q < end && *q >= '0' && *q <= '9' && q - digits < 10)
+    magnitude = magnitude * 10 + (*q++ - '0');
+  if (q == end || q == digits || (*q >= '0' && *q <= '9') ||
+      magnitude > (negative ? 2147483648LL : 2147483647LL))
+    return nullptr;
+  value = int(negative ? -magnitude : magnitude);
+  return q;
+}
 
 // The characters a stream buffer holds ready, [next, end): what its sbumpc
 // would hand out one by one before the buffer has to be refilled. A reader

@@ -1,9 +1,161 @@
 #include "wavefront/ZaWFVertex.h"
 
+#include <atomic>
 #include <cctype>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZA_WF_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ZA_WF_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ZA_WF_POISON(p, n) ((void)(p), (void)(n))
+#define ZA_WF_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 #include "foundation/ZtError.h"
 #include "wavefront/ZaWFStatement.h"
+
+namespace {
+
+// Blocks are aligned to their size, so a record finds its block from its
+// own address. A block counts its records still alive, plus a large bias
+// while a thread still cuts from it: the count can reach zero only after
+// the thread has moved on and the last record is gone.
+constexpr std::size_t kBlockSize = std::size_t(1) << 16;
+constexpr std::size_t kAlign = 16;
+constexpr std::int64_t kCutting = std::int64_t(1) << 62;
+
+struct Block {
+    std::atomic<std::int64_t> live;
+};
+
+constexpr std::size_t kHeader = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
+
+Block* BlockOf(void* record)
+{
+    return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(record) & ~(kBlockSize - 1));
+}
+
+void Drop(Block* block, std::int64_t count)
+{
+    if (block->live.fetch_sub(count, std::memory_order_acq_rel) == count)
+        std::free(block);
+}
+
+// The block this thread cuts from. Plain data, so that it is there for
+// every record of the thread's life; the guard below hands the block back
+// when the thread ends.
+struct Cutter {
+    Block* block;
+    char* next;
+    char* end;
+    std::int64_t cut;
+    bool ended;
+};
+
+thread_local constinit Cutter cutter = {nullptr, nullptr, nullptr, 0, false};
+
+void Retire()
+{
+    if (cutter.block == nullptr)
+        return;
+    Block* block = cutter.block;
+    cutter.block = nullptr;
+    cutter.next = cutter.end = nullptr;
+    Drop(block, kCutting - cutter.cut);
+}
+
+struct CutterGuard {
+    CutterGuard() = default;
+    CutterGuard(const CutterGuard&) = delete;
+    CutterGuard& operator=(const CutterGuard&) = delete;
+    ~CutterGuard()
+    {
+        Retire();
+        cutter.ended = true;
+    }
+};
+
+Block* NewBlock(std::size_t bytes)
+{
+    std::size_t size = (bytes + kBlockSize - 1) & ~(kBlockSize - 1);
+    void* memory = std::aligned_alloc(kBlockSize, size);
+    if (memory == nullptr)
+        return nullptr;
+    Block* block = new (memory) Block;
+    block->live.store(kCutting, std::memory_order_relaxed);
+    ZA_WF_POISON(static_cast<char*>(memory) + kHeader, size - kHeader);
+    return block;
+}
+
+}  // namespace
+
+void* ZaWFRecordArena::allocate(std::size_t size) noexcept
+{
+    if (size == 0)
+        size = 1;
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > kBlockSize - kHeader || cutter.ended) {
+        // A block of its own: too large to share, or cut after this thread
+        // let go of its block (while the thread ends).
+        Block* block = NewBlock(kHeader + size);
+        if (block == nullptr)
+            return nullptr;
+        char* record = reinterpret_cast<char*>(block) + kHeader;
+        Drop(block, kCutting - 1);
+        ZA_WF_UNPOISON(record, size);
+        return record;
+    }
+    if (std::size_t(cutter.end - cutter.next) < size || cutter.block == nullptr) {
+        static thread_local CutterGuard guard;
+        (void)guard;
+        Block* block = NewBlock(kBlockSize);
+        if (block == nullptr)
+            return nullptr;
+        Retire();
+        cutter.block = block;
+        cutter.next = reinterpret_cast<char*>(block) + kHeader;
+        cutter.end = reinterpret_cast<char*>(block) + kBlockSize;
+        cutter.cut = 0;
+    }
+    char* record = cutter.next;
+    cutter.next += size;
+    ++cutter.cut;
+    ZA_WF_UNPOISON(record, size);
+    return record;
+}
+
+void ZaWFRecordArena::release(void* record, std::size_t size) noexcept
+{
+    if (record == nullptr)
+        return;
+    ZA_WF_POISON(record, (size + kAlign - 1) & ~(kAlign - 1));
+    Drop(BlockOf(record), 1);
+}
+
+void* ZaWFVertex::operator new(std::size_t size)
+{
+    void* p = ZaWFRecordArena::allocate(size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* ZaWFVertex::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return ZaWFRecordArena::allocate(size);
+}
+
+void ZaWFVertex::operator delete(void* p, std::size_t size) noexcept
+{
+    ZaWFRecordArena::release(p, size);
+}
+
+void ZaWFVertex::operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    ZaWFRecordArena::release(p, 0);
+}
 
 bool ZaWFVertex::inGroup(const ZtStr& name) const
 {
