@@ -63,7 +63,6 @@ void GenerateModel(ZaModelData& modelData, const ZtStr& bodyName, ZtList<ZtStr>&
         std::cerr << "Adding geometry for " << (stored ? stored->name.cStr() : "") << ".\n";
 
         if (file->imported) {
-            AppendRecords(modelData.geometries, file->geometries);
             AppendRecords(modelData.vertices, file->vertexSets);
             ZaReportMissingMaterials(file->library);
         } else {

@@ -29,7 +29,6 @@ void TakeRecords(ZtDArray<T*>& records, std::vector<T*>& taken, Keep keep)
 
 ZaReadAheadFile::~ZaReadAheadFile()
 {
-    for (ZaMDGeometry* g : geometries) delete g;
     for (ZaMDVertices* v : vertexSets) delete v;
 }
 
@@ -168,8 +167,6 @@ void ZaSkinReadAhead::importAhead(int index, const ZaModelData& seed, ZaWFSkinFi
 
     const ZtStr name = ZaToolBody(index, bodyName_, sliderNames_).name;
     const ZtStr setName = ZaMDVerticesName(name);
-    TakeRecords(data->geometries, file.geometries,
-                [&](const ZaMDGeometry& g) { return !g.body.isNull() && g.body == name; });
     TakeRecords(data->vertices, file.vertexSets,
                 [&](const ZaMDVertices& v) { return !v.name.isNull() && v.name == setName; });
     file.library = skin.library;

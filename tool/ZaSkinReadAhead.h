@@ -43,9 +43,10 @@ class ZaReadAheadFile {
     // The loaded skin when the run has to import it (null after a failed
     // load or when the records below stand for the import).
     std::unique_ptr<ZaWFSkinFile> skin;
-    // True when geometries and vertexSets are the import's records.
+    // True when vertexSets holds the import's vertex set. The geometry is
+    // not kept: nothing after the texture match reads a blend body's
+    // geometry, and the run removes it before writing.
     bool imported = false;
-    std::vector<ZaMDGeometry*> geometries;
     std::vector<ZaMDVertices*> vertexSets;
     // The skin's library, for the report of missing materials.
     ZaWFMaterialLib library;

@@ -1,6 +1,6 @@
 // Reading the tool's files ahead on threads of their own: files come back
 // in list order whatever order the threads finish in; a blend file imported
-// ahead carries exactly the records the run's own import would have made;
+// ahead carries exactly the vertex set the run's own import would have made;
 // a file whose import needs the run's model data (a material of its own)
 // comes back as a loaded skin; a failed load comes back with its errors;
 // and a run that stops early leaves no thread behind.
@@ -65,17 +65,9 @@ std::string Text(const Record& record)
     return out.str();
 }
 
-std::string Text(const ZaMDGeometry& geometry)
-{
-    std::ostringstream out;
-    geometry.write(out, false);
-    return out.str();
-}
-
 // What the run's own import of the file at that place makes, on a copy of
 // the seed with the bodies up to it.
-void ImportInPlace(const ZaModelData& seed, const FileSet& set, int index, std::string& geometry,
-                   std::string& vertices)
+void ImportInPlace(const ZaModelData& seed, const FileSet& set, int index, std::string& vertices)
 {
     ZaModelData data(seed);
     for (int b = 2; b <= index; ++b) data.addBody(ZaToolBody(b, "face", set.sliders));
@@ -84,10 +76,6 @@ void ImportInPlace(const ZaModelData& seed, const FileSet& set, int index, std::
     ZaImportSkin(data, index, skin, true, false, 1.0f);
     ASSERT_FALSE(ztErrors.hasRecords());
     ZtStr name = set.sliders[index - 2];
-    ZtList<ZaMDGeometry*> found;
-    data.findGeometries(found, name);
-    ASSERT_EQ(found.count(), 1u);
-    geometry = Text(**found[0]);
     vertices = Text(*data.findVertices(ZaMDVerticesName(name)));
 }
 
@@ -132,11 +120,9 @@ TEST_F(SkinReadAhead, FilesComeBackInOrderAsTheRunWouldHaveThem)
             EXPECT_TRUE(file->imported);
             EXPECT_FALSE(file->skin);
             EXPECT_FALSE(file->loadErrors.hasRecords());
-            ASSERT_EQ(file->geometries.size(), 1u);
             ASSERT_EQ(file->vertexSets.size(), 1u);
-            std::string geometry, vertices;
-            ImportInPlace(data, set, k, geometry, vertices);
-            EXPECT_EQ(Text(*file->geometries[0]), geometry);
+            std::string vertices;
+            ImportInPlace(data, set, k, vertices);
             EXPECT_EQ(Text(*file->vertexSets[0]), vertices);
             EXPECT_FALSE(file->library.materials.isEmpty());
             break;
@@ -144,7 +130,7 @@ TEST_F(SkinReadAhead, FilesComeBackInOrderAsTheRunWouldHaveThem)
         case Skin:
             EXPECT_FALSE(file->imported);
             ASSERT_TRUE(file->skin);
-            EXPECT_TRUE(file->geometries.empty());
+            EXPECT_TRUE(file->vertexSets.empty());
             EXPECT_FALSE(file->loadErrors.hasRecords());
             break;
         case Failed:
