@@ -13,11 +13,11 @@
 
 namespace {
 
-// Process-wide: the names stay collected across imports until a warning
-// names them.
+// One list per thread: the names stay collected across the imports a
+// thread makes until a warning names them.
 ZtList<ZtStr>& MissingNames()
 {
-    static ZtList<ZtStr> names;
+    static thread_local ZtList<ZtStr> names;
     return names;
 }
 
@@ -168,4 +168,9 @@ void ZaSuppressMissingMaterialWarning(bool suppress)
 const ZtList<ZtStr>& ZaMissingMaterialNames()
 {
     return MissingNames();
+}
+
+void ZaClearMissingMaterialNames()
+{
+    MissingNames().clear();
 }

@@ -40,6 +40,9 @@ void ZaReportMissingMaterials(ZaWFMaterialLib& library);
 void ZaSuppressMissingMaterialWarning(bool suppress);
 
 // The names that missed since the last warning, in the order of first miss.
+// Each thread collects its own.
 const ZtList<ZtStr>& ZaMissingMaterialNames();
+// Forgets this thread's missed names without a warning.
+void ZaClearMissingMaterialNames();
 
 #endif
