@@ -205,7 +205,7 @@ struct ParsedCorners {
 // The entries of a line in memory, under the rules of ReadCorners for the
 // characters it accepts; false at the first character or number it leaves
 // to the stream reading.
-bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, ParsedCorners& out)
+bool ParseCorners(const char*& at, const char* end, int V, int T, int N, ParsedCorners& out)
 {
     const char* p = at;
     for (;;) {
@@ -216,7 +216,7 @@ bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, Par
         }
         if (c == '-' || IsDigit(c)) {
             int v = 0;
-            p = ZaWFParseInt(p - 1, lineEnd, v);
+            p = ZaWFParseInt(p - 1, end, v);
             if (p == nullptr)
                 return false;
             int r = v < 0 ? v + V + 1 : v;
@@ -233,7 +233,7 @@ bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, Par
                 if (!(IsDigit(c) || c == '-'))
                     return false;
                 int t = 0;
-                p = ZaWFParseInt(p, lineEnd, t);
+                p = ZaWFParseInt(p, end, t);
                 if (p == nullptr)
                     return false;
                 int rt = t < 0 ? t + T + 1 : t;
@@ -248,7 +248,7 @@ bool ParseCorners(const char*& at, const char* lineEnd, int V, int T, int N, Par
             while (*p == ' ' || *p == '\t' || *p == '\r')
                 ++p;
             int n = 0;
-            p = ZaWFParseInt(p, lineEnd, n);
+            p = ZaWFParseInt(p, end, n);
             if (p == nullptr)
                 return false;
             int rn = n < 0 ? n + N + 1 : n;
@@ -311,7 +311,7 @@ void ZaWFElement::readIndices(std::istream& in, int vertexCountSoFar, int textur
     TakeCorners(corners, *this);
 }
 
-const char* ZaWFElement::parseIndices(const char* p, const char* lineEnd, int vertexCountSoFar,
+const char* ZaWFElement::parseIndices(const char* p, const char* end, int vertexCountSoFar,
                                       int textureCount, int normalCount)
 {
     // Corners of its own are the stream reading's to keep.
@@ -319,7 +319,7 @@ const char* ZaWFElement::parseIndices(const char* p, const char* lineEnd, int ve
         !normalIndices.isEmpty())
         return nullptr;
     ParsedCorners corners;
-    if (!ParseCorners(p, lineEnd, vertexCountSoFar, textureCount, normalCount, corners))
+    if (!ParseCorners(p, end, vertexCountSoFar, textureCount, normalCount, corners))
         return nullptr;
     HandOver(corners.v, corners.count, vertexIndices);
     vertexCount = int32_t(corners.count);

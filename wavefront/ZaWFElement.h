@@ -55,12 +55,14 @@ class ZaWFElement {
   // is then left as it was.
   void readIndices(std::istream& in, int vertexCountSoFar, int textureCount, int normalCount);
   // The same reading done on characters in memory: p is where the entries
-  // start, and [p, lineEnd) holds the rest of the line, line feed last.
-  // Returns the first character past the line feed, or null, with the
-  // element left as it was, when the line holds anything but plain entries
-  // that read well, blanks, tabs and carriage returns: the stream reading
-  // then decides, with its messages.
-  const char* parseIndices(const char* p, const char* lineEnd, int vertexCountSoFar, int textureCount,
+  // start, and [p, end) holds at least the rest of the line, its line feed
+  // included (characters past it may be looked at, never taken). Returns
+  // the first character past the line feed, or null, with the element left
+  // as it was, when the line holds anything but plain entries that read
+  // well, blanks, tabs and carriage returns, or when the element has
+  // corners already or gets very many: the stream reading then decides,
+  // with its messages.
+  const char* parseIndices(const char* p, const char* end, int vertexCountSoFar, int textureCount,
                            int normalCount);
 
   uint64_t marker;

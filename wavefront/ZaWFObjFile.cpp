@@ -13,10 +13,10 @@ namespace {
 
 const char* const kDefaultGroupName = "[ungrouped]";
 
-template <class T>
-void DeleteAll(std::vector<T*>& list)
+template <class List>
+void DeleteAll(List& list)
 {
-    for (T* p : list)
+    for (auto* p : list)
         delete p;  // a null entry is skipped by delete itself
     list.clear();
 }
@@ -41,8 +41,8 @@ class ObjReader {
  private:
   bool statement(int index);
   bool parseStatement();
-  const char* parseVertex(int index, const char* p, const char* lineEnd);
-  const char* parseElement(int index, const char* p, const char* lineEnd);
+  const char* parseVertex(int index, const char* p, const char* end);
+  const char* parseElement(int index, const char* p, const char* end);
   bool readVertex(std::vector<ZaWFVertex*>& list, const char* message, bool withGroups);
   bool readNormal();
   bool readParamVertex();
@@ -202,12 +202,12 @@ bool ObjReader::parseStatement()
     case kZaWFKeyV:
     case kZaWFKeyVt:
     case kZaWFKeyVn:
-        done = parseVertex(index, q, lineEnd);
+        done = parseVertex(index, q, end);
         break;
     case kZaWFKeyF:
     case kZaWFKeyFo:
     case kZaWFKeyL:
-        done = parseElement(index, q, lineEnd);
+        done = parseElement(index, q, end);
         break;
     case kZaWFKeyComment:
     case kZaWFUnknownKeyword:
@@ -222,11 +222,11 @@ bool ObjReader::parseStatement()
     return true;
 }
 
-const char* ObjReader::parseVertex(int index, const char* p, const char* lineEnd)
+const char* ObjReader::parseVertex(int index, const char* p, const char* end)
 {
     float xyz[3] = {0, 0, 0};
     bool store = index != kZaWFKeyVn || !skipNormals_;
-    const char* done = ZaWFParseCoordinates(p, lineEnd, store ? xyz : nullptr);
+    const char* done = ZaWFParseCoordinates(p, end, store ? xyz : nullptr);
     if (done == nullptr || !store)
         return done;
     ZaWFVertex* v = new (std::nothrow) ZaWFVertex(xyz[0], xyz[1], xyz[2]);
@@ -245,13 +245,13 @@ const char* ObjReader::parseVertex(int index, const char* p, const char* lineEnd
     return done;
 }
 
-const char* ObjReader::parseElement(int index, const char* p, const char* lineEnd)
+const char* ObjReader::parseElement(int index, const char* p, const char* end)
 {
     ZaWFElement* e = new (std::nothrow) ZaWFElement;
     if (e == nullptr)
         return nullptr;
     int vertexCount = int(file_.vertices.size());
-    const char* done = e->parseIndices(p, lineEnd, vertexCount, int(file_.textureVertices.size()),
+    const char* done = e->parseIndices(p, end, vertexCount, int(file_.textureVertices.size()),
                                        int(file_.normals.size()));
     bool face = index != kZaWFKeyL;
     if (done == nullptr || (face && e->firstVertexIndexAbove(vertexCount) != 0)) {

@@ -221,20 +221,18 @@ const char* ParsePlainDouble(const char* p, const char* end, double& value)
         ++q;
     }
     const char* digits = q;
+    // More than 19 digits wrap around; they are not taken below.
     std::uint64_t w = 0;
-    while (q < end && IsDigit(*q))
-        w = w * 10 + std::uint64_t(*q++ - '0');
-    int count = int(q - digits);
-    int places = 0;
+    q = ZaWFTakeDigits(q, end, w);
+    std::ptrdiff_t count = q - digits;
+    std::ptrdiff_t places = 0;
     if (q < end && *q == '.') {
         const char* fraction = ++q;
-        while (q < end && IsDigit(*q) && q - fraction < 20)
-            w = w * 10 + std::uint64_t(*q++ - '0');
-        places = int(q - fraction);
+        q = ZaWFTakeDigits(q, end, w);
+        places = q - fraction;
         count += places;
     }
-    if (q == end || count == 0 || count > 19 || IsDigit(*q) || *q == 'e' || *q == 'E' ||
-        w > (std::uint64_t(1) << 53))
+    if (q == end || count == 0 || count > 19 || (*q | 0x20) == 'e' || w > (std::uint64_t(1) << 53))
         return nullptr;
     double d = negative ? -double(w) : double(w);
     value = d / kPowersOfTen[places];

@@ -12,6 +12,7 @@
 // beyond what the chain says, except where noted.
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <streambuf>
 
@@ -107,6 +108,19 @@ bool ZaWFReadRange(std::istream& in, float& value, const char* message);
 // result is null and value is left as it was: the stream reading then
 // decides, with its own states.
 const char* ZaWFParseDouble(const char* p, const char* end, double& value);
+// Adds the decimal digits at p to w (w * 10 + digit each; more than 19
+// digits wrap around) and returns the first character that is no digit,
+// or end.
+inline const char* ZaWFTakeDigits(const char* p, const char* end, std::uint64_t& w)
+{
+  unsigned d;
+  while (p < end && (d = unsigned(static_cast<unsigned char>(*p)) - '0') <= 9) {
+    w = w * 10 + d;
+    ++p;
+  }
+  return p;
+}
+
 inline const char* ZaWFParseInt(const char* p, const char* end, int& value)
 {
   const char* q = p;
@@ -116,15 +130,14 @@ inline const char* ZaWFParseInt(const char* p, const char* end, int& value)
     ++q;
   }
   const char* digits = q;
-  long long magnitude = 0;
-  // Ten digits hold every int; longer texts (leading zeros) are the
-  // stream reading's.
-  while (q < end && *q >= '0' && *q <= '9' && q - digits < 10)
-    magnitude = magnitude * 10 + (*q++ - '0');
-  if (q == end || q == digits || (*q >= '0' && *q <= '9') ||
-      magnitude > (negative ? 2147483648LL : 2147483647LL))
+  std::uint64_t magnitude = 0;
+  q = ZaWFTakeDigits(q, end, magnitude);
+  // Ten digits hold every int; longer texts (leading zeros) are the stream
+  // reading's.
+  if (q == end || q == digits || q - digits > 10 ||
+      magnitude > (negative ? 2147483648ULL : 2147483647ULL))
     return nullptr;
-  value = int(negative ? -magnitude : magnitude);
+  value = negative ? int(-(long long)magnitude) : int(magnitude);
   return q;
 }
 

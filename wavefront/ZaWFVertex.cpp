@@ -223,7 +223,7 @@ void ZaWFSkipCoordinates(std::istream& in)
     ReadNumbers(in, nullptr);
 }
 
-const char* ZaWFParseCoordinates(const char* p, const char* lineEnd, float* out)
+const char* ZaWFParseCoordinates(const char* p, const char* end, float* out)
 {
     float v[3];
     int n = 0;
@@ -241,7 +241,7 @@ const char* ZaWFParseCoordinates(const char* p, const char* lineEnd, float* out)
         double d = 0;
         const char* stop = nullptr;
         if (*p == '+' || *p == '-' || *p == '.' || (*p >= '0' && *p <= '9'))
-            stop = ZaWFParseDouble(p, lineEnd, d);
+            stop = ZaWFParseDouble(p, end, d);
         if (stop == nullptr)
             return nullptr;
         v[n] = float(d);

@@ -71,12 +71,13 @@ void ZaWFReadCoordinates(ZaWFVertex& vertex, std::istream& in);
 // The same reading with nothing stored.
 void ZaWFSkipCoordinates(std::istream& in);
 // The same reading done on characters in memory: p is where the numbers of
-// the statement start, and [p, lineEnd) holds the rest of its line, line
-// feed last. Returns the first character the stream reading would leave,
-// with the one to three numbers in out (left as they were beyond those
-// given; out may be null), or null, with nothing stored, when the line holds
+// the statement start, and [p, end) holds at least the rest of its line,
+// its line feed included (characters past it may be looked at, never
+// taken). Returns the first character the stream reading would leave, with
+// the one to three numbers in out (left as they were beyond those given;
+// out may be null), or null, with nothing stored, when the line holds
 // anything but plain numbers, blanks, tabs and carriage returns: the stream
 // reading then decides, with its messages.
-const char* ZaWFParseCoordinates(const char* p, const char* lineEnd, float* out);
+const char* ZaWFParseCoordinates(const char* p, const char* end, float* out);
 
 #endif
