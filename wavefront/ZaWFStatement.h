@@ -99,15 +99,6 @@ bool ZaWFPassesBetweenEntries(std::istream& in, int c, const char* where);
 // is posted and value is left as it was.
 bool ZaWFReadRange(std::istream& in, float& value, const char* message);
 
-// The number readers on characters in memory, for statements found whole in
-// a stream's buffer. p is at the first character of the number; end bounds
-// the characters that may be looked at. Each gives the first character past
-// the number, with value set, when the stream's extraction (as ZaWFReadDouble
-// and ZaWFReadInt do it) would take exactly those characters and succeed
-// with that value. Otherwise, and whenever the number may go on at end, the
-// result is null and value is left as it was: the stream reading then
-// decides, with its own states.
-const char* ZaWFParseDouble(const char* p, const char* end, double& value);
 // Adds the decimal digits at p to w (w * 10 + digit each; more than 19
 // digits wrap around) and returns the first character that is no digit,
 // or end.
@@ -121,6 +112,15 @@ inline const char* ZaWFTakeDigits(const char* p, const char* end, std::uint64_t&
   return p;
 }
 
+// The number readers on characters in memory, for statements found whole in
+// a stream's buffer. p is at the first character of the number; end bounds
+// the characters that may be looked at. Each gives the first character past
+// the number, with value set, when the stream's extraction (as ZaWFReadDouble
+// and ZaWFReadInt do it) would take exactly those characters and succeed
+// with that value. Otherwise, and whenever the number may go on at end, the
+// result is null and value is left as it was: the stream reading then
+// decides, with its own states.
+const char* ZaWFParseDouble(const char* p, const char* end, double& value);
 inline const char* ZaWFParseInt(const char* p, const char* end, int& value)
 {
   const char* q = p;
