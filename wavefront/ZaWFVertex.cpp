@@ -18,11 +18,12 @@
 
 namespace {
 
-// Blocks are aligned to their size, so a record finds its block from its
-// own address. A block counts its records still alive, plus a large bias
+// Each record is preceded by a pointer to its block, in the slot the record
+// is cut from. A block counts its records still alive, plus a large bias
 // while a thread still cuts from it: the count can reach zero only after
-// the thread has moved on and the last record is gone.
-constexpr std::size_t kBlockSize = std::size_t(1) << 16;
+// the thread has moved on and the last record is gone. Blocks stay below
+// the size whose release makes the heap merge its free small pieces.
+constexpr std::size_t kBlockSize = std::size_t(1) << 15;
 constexpr std::size_t kAlign = 16;
 constexpr std::int64_t kCutting = std::int64_t(1) << 62;
 
@@ -30,11 +31,20 @@ struct Block {
     std::atomic<std::int64_t> live;
 };
 
-constexpr std::size_t kHeader = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
+// A slot is the link and the record after it, the record aligned for any
+// record (the heap's blocks are): the first link fills the rest of the
+// block's first kAlign bytes, and slots are whole multiples of kAlign.
+constexpr std::size_t kFirstSlot = sizeof(Block);
+static_assert(sizeof(Block) + sizeof(Block*) == kAlign);
 
-Block* BlockOf(void* record)
+std::size_t SlotSize(std::size_t size)
 {
-    return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(record) & ~(kBlockSize - 1));
+    return (sizeof(Block*) + size + kAlign - 1) & ~(kAlign - 1);
+}
+
+Block*& LinkOf(void* record)
+{
+    return *reinterpret_cast<Block**>(static_cast<char*>(record) - sizeof(Block*));
 }
 
 void Drop(Block* block, std::int64_t count)
@@ -79,35 +89,43 @@ struct CutterGuard {
 
 Block* NewBlock(std::size_t bytes)
 {
-    std::size_t size = (bytes + kBlockSize - 1) & ~(kBlockSize - 1);
-    void* memory = std::aligned_alloc(kBlockSize, size);
+    void* memory = std::malloc(bytes);
     if (memory == nullptr)
         return nullptr;
     Block* block = new (memory) Block;
     block->live.store(kCutting, std::memory_order_relaxed);
-    ZA_WF_POISON(static_cast<char*>(memory) + kHeader, size - kHeader);
+    ZA_WF_POISON(static_cast<char*>(memory) + sizeof(Block), bytes - sizeof(Block));
     return block;
+}
+
+// Cuts the slot at at and links its record to the block.
+void* Cut(Block* block, char* at, std::size_t slot)
+{
+    char* record = at + sizeof(Block*);
+    ZA_WF_UNPOISON(at, slot);
+    LinkOf(record) = block;
+    ZA_WF_POISON(at, sizeof(Block*));
+    return record;
 }
 
 }  // namespace
 
 void* ZaWFRecordArena::allocate(std::size_t size) noexcept
 {
-    if (size == 0)
-        size = 1;
-    size = (size + kAlign - 1) & ~(kAlign - 1);
-    if (size > kBlockSize - kHeader || cutter.ended) {
+    if (size > (std::size_t(1) << 40))
+        return nullptr;
+    std::size_t slot = SlotSize(size);
+    if (slot > kBlockSize - kFirstSlot || cutter.ended) {
         // A block of its own: too large to share, or cut after this thread
         // let go of its block (while the thread ends).
-        Block* block = NewBlock(kHeader + size);
+        Block* block = NewBlock(kFirstSlot + slot);
         if (block == nullptr)
             return nullptr;
-        char* record = reinterpret_cast<char*>(block) + kHeader;
+        void* record = Cut(block, reinterpret_cast<char*>(block) + kFirstSlot, slot);
         Drop(block, kCutting - 1);
-        ZA_WF_UNPOISON(record, size);
         return record;
     }
-    if (std::size_t(cutter.end - cutter.next) < size || cutter.block == nullptr) {
+    if (std::size_t(cutter.end - cutter.next) < slot || cutter.block == nullptr) {
         static thread_local CutterGuard guard;
         (void)guard;
         Block* block = NewBlock(kBlockSize);
@@ -115,14 +133,13 @@ void* ZaWFRecordArena::allocate(std::size_t size) noexcept
             return nullptr;
         Retire();
         cutter.block = block;
-        cutter.next = reinterpret_cast<char*>(block) + kHeader;
+        cutter.next = reinterpret_cast<char*>(block) + kFirstSlot;
         cutter.end = reinterpret_cast<char*>(block) + kBlockSize;
         cutter.cut = 0;
     }
-    char* record = cutter.next;
-    cutter.next += size;
+    void* record = Cut(cutter.block, cutter.next, slot);
+    cutter.next += slot;
     ++cutter.cut;
-    ZA_WF_UNPOISON(record, size);
     return record;
 }
 
@@ -130,8 +147,10 @@ void ZaWFRecordArena::release(void* record, std::size_t size) noexcept
 {
     if (record == nullptr)
         return;
-    ZA_WF_POISON(record, (size + kAlign - 1) & ~(kAlign - 1));
-    Drop(BlockOf(record), 1);
+    ZA_WF_UNPOISON(static_cast<char*>(record) - sizeof(Block*), sizeof(Block*));
+    Block* block = LinkOf(record);
+    ZA_WF_POISON(static_cast<char*>(record) - sizeof(Block*), sizeof(Block*) + size);
+    Drop(block, 1);
 }
 
 void* ZaWFVertex::operator new(std::size_t size)
