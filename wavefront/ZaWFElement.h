@@ -27,6 +27,9 @@ class ZaWFElement {
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* p, std::size_t size) noexcept;
   static void operator delete(void* p, const std::nothrow_t&) noexcept;
+  // Building in place, as arrays of records do, stays what it always is.
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   ZaWFElement() : marker(kMarker), vertexCount(0) {}
   ZaWFElement(const ZaWFElement& other);

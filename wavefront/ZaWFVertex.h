@@ -39,6 +39,9 @@ class ZaWFVertex {
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* p, std::size_t size) noexcept;
   static void operator delete(void* p, const std::nothrow_t&) noexcept;
+  // Building in place, as arrays of records do, stays what it always is.
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   ZaWFVertex() : x(0), y(0), z(0), marker(kMarker) {}
   ZaWFVertex(float px, float py, float pz) : x(px), y(py), z(pz), marker(kMarker) {}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <locale>
 #include <memory>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
@@ -352,6 +354,35 @@ TEST_F(ObjReadPathsTest, RecordsLiveAndDieOnAnyThread)
     fromWorker.reset();
     EXPECT_EQ(copy->textureIndices[1], 2);
     delete copy;
+}
+
+TEST_F(ObjReadPathsTest, RecordsAreMadeAndFreedAsAnyObject)
+{
+    // Every way of making a record: plain and nothrow new, derived kinds,
+    // arrays that build records in place, and standard containers.
+    ZaWFVertex* v = new ZaWFVertex(1, 2, 3);
+    ZaWFVertex* w = new (std::nothrow) ZaWFVertex(*v);
+    ZaWFParamVertex* pv = new ZaWFParamVertex;
+    ZaWFElement* e = new ZaWFElement;
+    e->addVertexIndex(7);
+    ZtDArray<ZaWFVertex> inPlace(3);
+    inPlace[2] = *w;
+    ZtDArray<ZaWFElement> elements(2);
+    elements[1] = *e;
+    std::vector<ZaWFVertex> plain(2, *v);
+    auto owned = std::make_unique<ZaWFElement>(*e);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(v, w);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(e) % alignof(std::max_align_t), 0u);
+    EXPECT_EQ(inPlace[2].z, 3.0f);
+    EXPECT_EQ(elements[1].vertexIndices[0], 7);
+    EXPECT_EQ(plain[1].y, 2.0f);
+    EXPECT_EQ(owned->vertexCount, 1);
+    EXPECT_EQ(pv->marker, ZaWFVertex::kMarker);
+    delete v;
+    delete w;
+    delete pv;
+    delete e;
 }
 
 }  // namespace
