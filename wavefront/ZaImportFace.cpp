@@ -58,23 +58,30 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
     ZaSkinPassCache& pass = state.pass;
     pass.check(model, skin, state);
 
+    // The scratch buffers only ever grow; the face works on their first
+    // count places.
+    const size_t corners = size_t(count);
+    if (state.cornerPositions.size() < corners) {
+        state.cornerPositions.resize(corners);
+        state.cornerIndices.resize(corners);
+        state.cornerNumbers.resize(corners);
+        state.cornerTexturedNumbers.resize(corners);
+    }
     // The scaled (and carried) position of every corner, and the corners
     // kept, by their place in the element.
-    std::vector<ZtPoint>& positions = state.cornerPositions;
-    std::vector<int>& kept = state.cornerIndices;
-    positions.resize(size_t(count));
-    kept.resize(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        positions[size_t(i)] = pass.position(skin, state, vertexIndices[i]);
-        kept[size_t(i)] = i;
+    ZtPoint* positions = state.cornerPositions.data();
+    int* kept = state.cornerIndices.data();
+    size_t keptCount = corners;
+    for (size_t i = 0; i < corners; ++i) {
+        positions[i] = pass.position(skin, state, vertexIndices[i]);
+        kept[i] = int(i);
     }
 
     if (removeDuplicates && count > 0) {
-        size_t keptCount = 0;
+        keptCount = 0;
         int firstRemoved = count;
         for (int i = 0; i < count; ++i) {
-            if (keptCount > 0 &&
-                SamePosition(positions[size_t(i)], positions[size_t(kept[keptCount - 1])])) {
+            if (keptCount > 0 && SamePosition(positions[i], positions[kept[keptCount - 1]])) {
                 if (firstRemoved == count) firstRemoved = i;
                 continue;
             }
@@ -82,8 +89,7 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
         }
         // A lone corner left is its own first and last: it goes as well,
         // unless its position is not a number.
-        if (keptCount > 0 && SamePosition(positions[size_t(kept[keptCount - 1])],
-                                          positions[size_t(kept[0])])) {
+        if (keptCount > 0 && SamePosition(positions[kept[keptCount - 1]], positions[kept[0]])) {
             if (kept[keptCount - 1] < firstRemoved) firstRemoved = kept[keptCount - 1];
             --keptCount;
         }
@@ -97,10 +103,9 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
                           "Offending OBJ (f)ace element has these vertex indices: %s\n",
                           double(v.x), double(v.y), double(v.z), text.cStr());
         }
-        kept.resize(keptCount);
     }
 
-    if (kept.size() < 3) {
+    if (keptCount < 3) {
         if (reportRemovals)
             ZtPostWarning("Degenerate polygon removed.");
         return;
@@ -120,21 +125,27 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
             textured = false;
 
     if (textured) {
-        std::vector<ZaMDTVertexIndex>& numbers = state.cornerTexturedNumbers;
-        numbers.resize(kept.size());
-        for (size_t k = 0; k < kept.size(); ++k) {
+        ZaMDTVertexIndex* numbers = state.cornerTexturedNumbers.data();
+        for (size_t k = 0; k < keptCount; ++k) {
             const int i = kept[k];
-            numbers[k].vertex = context.vertexNumber(vertexIndices[i], positions[size_t(i)]);
+            numbers[k].vertex = context.vertexNumber(vertexIndices[i], positions[i]);
             numbers[k].textureCoordinate = pass.textureNumber(skin, context, textureIndices[i]);
         }
-        group.addTexturedPolygon(numbers.data(), int(numbers.size()));
-    } else {
-        std::vector<int>& numbers = state.cornerNumbers;
-        numbers.resize(kept.size());
-        for (size_t k = 0; k < kept.size(); ++k) {
-            const int i = kept[k];
-            numbers[k] = context.vertexNumber(vertexIndices[i], positions[size_t(i)]);
+        if (state.facesAhead != 0 && group.texturedLengths.capacity() == 0) {
+            group.reserveTextured(state.facesAhead, state.facesAhead * keptCount);
+            state.facesAhead = 0;
         }
-        group.addPolygon(numbers.data(), int(numbers.size()));
+        group.addTexturedPolygon(numbers, int(keptCount));
+    } else {
+        int* numbers = state.cornerNumbers.data();
+        for (size_t k = 0; k < keptCount; ++k) {
+            const int i = kept[k];
+            numbers[k] = context.vertexNumber(vertexIndices[i], positions[i]);
+        }
+        if (state.facesAhead != 0 && group.polygonLengths.capacity() == 0) {
+            group.reservePlain(state.facesAhead, state.facesAhead * keptCount);
+            state.facesAhead = 0;
+        }
+        group.addPolygon(numbers, int(keptCount));
     }
 }

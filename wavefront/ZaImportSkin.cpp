@@ -17,6 +17,10 @@
 
 namespace {
 
+// Elements between the one imported and the one whose index arrays are
+// asked for.
+constexpr size_t kPrefetchDistance = 8;
+
 uint32_t FloatBits(float value)
 {
     uint32_t bits;
@@ -96,6 +100,18 @@ void ZaTextureNumberTable::grow(size_t slots, const Coords& coords)
     }
 }
 
+void ZaSkinImportGroup::reservePlain(size_t polygons, size_t corners)
+{
+    ReserveGrowing(polygonIndices, polygonIndices.size() + corners);
+    ReserveGrowing(polygonLengths, polygonLengths.size() + polygons);
+}
+
+void ZaSkinImportGroup::reserveTextured(size_t polygons, size_t corners)
+{
+    ReserveGrowing(texturedIndices, texturedIndices.size() + corners);
+    ReserveGrowing(texturedLengths, texturedLengths.size() + polygons);
+}
+
 void ZaSkinImportGroup::handOver()
 {
     group->polygons.appendSequences(polygonIndices.data(), polygonLengths.data(),
@@ -135,7 +151,7 @@ ZaSkinImportContext::ZaSkinImportContext(const ZtStr& name, ZaModelData& data)
 
 ZaSkinImportContext::~ZaSkinImportContext() = default;
 
-int ZaSkinImportContext::sparseVertexNumber(int objIndex, const ZtPoint& position)
+int ZaSkinImportContext::newVertexNumber(int objIndex, const ZtPoint& position)
 {
     // Face imports ask once per corner with indices checked against the OBJ
     // file's vertices, so those live in a dense table (made to fit the file
@@ -245,10 +261,17 @@ void ZaSkinPassCache::restart(const ZaModel& model, const ZaWFSkinFile& skin,
     nullName_ = nullptr;
     byText_.clear();
     positions_.clear();
-    positionKnown_.clear();
     textureNumbers_.clear();
 }
 
+
+void ZaSkinPassCache::reserveFor(const ZaWFSkinFile& skin)
+{
+    if (skin.vertices.size() > positions_.size())
+        positions_.resize(skin.vertices.size());
+    if (skin.textureVertices.size() > textureNumbers_.size())
+        textureNumbers_.resize(skin.textureVertices.size(), 0);
+}
 
 ZaSkinImportGroup* ZaSkinPassCache::findGroupByText(const ZtStr& name)
 {
@@ -271,7 +294,6 @@ void ZaSkinPassCache::learnPosition(const ZaWFSkinFile& skin, const ZaSkinCoordS
                                     size_t at)
 {
     GrowToHold(positions_, at, skin.vertices.size());
-    GrowToHold(positionKnown_, at, skin.vertices.size());
     const ZaWFVertex& v = *skin.vertices[at];
     ZtPoint position(state.scale * v.x, state.scale * v.y, state.scale * v.z);
     if (state.localCoordinates) {
@@ -279,8 +301,8 @@ void ZaSkinPassCache::learnPosition(const ZaWFSkinFile& skin, const ZaSkinCoordS
         ZtPointTimesCoordSystem(local, position, state.coordSystem);
         position = local;
     }
-    positions_[at] = position;
-    positionKnown_[at] = 1;
+    positions_[at].position = position;
+    positions_[at].known = 1;
 }
 
 int ZaSkinPassCache::learnTextureNumber(const ZaWFSkinFile& skin, ZaSkinImportContext& context,
@@ -356,11 +378,26 @@ int ZaImportSkinElements(ZaModel& model, ZaSkinImportContext& context, ZaWFSkinF
 
     // A pass over the whole skin makes room for all of it; one over a group
     // may use only a little of a large file.
-    if (!group)
+    state.pass.check(model, skin, state);
+    if (!group) {
         context.reserveFor(skin.vertices.size(), skin.textureVertices.size());
+        state.pass.reserveFor(skin);
+    }
 
     int handed = 0;
-    for (size_t i = 0; i < skin.elements.size(); ++i) {
+    const size_t elements = skin.elements.size();
+    if (!group)
+        state.facesAhead = elements;
+    for (size_t i = 0; i < elements; ++i) {
+        // Each element and its index arrays are blocks of their own; asking
+        // for them a few elements ahead hides most of the wait for memory.
+        if (i + 2 * kPrefetchDistance < elements)
+            __builtin_prefetch(skin.elements[i + 2 * kPrefetchDistance]);
+        if (i + kPrefetchDistance < elements) {
+            const ZaWFElement& ahead = *skin.elements[i + kPrefetchDistance];
+            __builtin_prefetch(ahead.vertexIndices.data());
+            __builtin_prefetch(ahead.textureIndices.data());
+        }
         const ZaWFElement& element = *skin.elements[i];
         // The kind compared as text, as == "l" does, without the call.
         const char* kind = element.kind.cStr();
@@ -368,6 +405,8 @@ int ZaImportSkinElements(ZaModel& model, ZaSkinImportContext& context, ZaWFSkinF
             continue;
         if (group && !ZaContainsPointer(element.groups, group))
             continue;
+        if (!group && state.facesAhead != 0)
+            state.facesAhead = elements - i;
         ZaImportFaceElement(model, state, skin, element, removeDuplicates, reportRemovals);
         ++handed;
         if (elementMarks && int(i) < elementMarks->count())

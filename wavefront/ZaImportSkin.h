@@ -114,6 +114,9 @@ class ZaSkinImportGroup {
       texturedIndices.push_back(corners[k]);
     texturedLengths.push_back(count);
   }
+  // Room for that many more polygons of that many corners in all.
+  void reservePlain(size_t polygons, size_t corners);
+  void reserveTextured(size_t polygons, size_t corners);
   // Appends the gathered polygons to the stored group's lists and empties
   // the buffers.
   void handOver();
@@ -140,12 +143,11 @@ class ZaSkinImportContext {
   int vertexNumber(int objIndex, const ZtPoint& position)
   {
     if (objIndex >= 0 && size_t(objIndex) < denseVertexNumbers.size()) {
-      int& number = denseVertexNumbers[size_t(objIndex)];
-      if (number == 0)
-        number = addVertex(position);
-      return number;
+      const int number = denseVertexNumbers[size_t(objIndex)];
+      if (number != 0)
+        return number;
     }
-    return sparseVertexNumber(objIndex, position);
+    return newVertexNumber(objIndex, position);
   }
   // A position of its own, shared with nothing.
   int addVertex(const ZtPoint& position)
@@ -194,7 +196,8 @@ class ZaSkinImportContext {
   ZaTextureNumberTable textureNumbers;
 
  private:
-  int sparseVertexNumber(int objIndex, const ZtPoint& position);
+  // vertexNumber for an OBJ index without a number in the dense table.
+  int newVertexNumber(int objIndex, const ZtPoint& position);
 };
 
 // What one pass of face imports over a skin learns once and reuses:
@@ -222,6 +225,8 @@ class ZaSkinPassCache {
     if (&model != model_ || &skin != skin_ || !sameSetting(state))
       restart(model, skin, state);
   }
+  // Sizes the tables by OBJ index for the whole skin at once (after check).
+  void reserveFor(const ZaWFSkinFile& skin);
 
   // The group remembered for the name, null when there is none yet.
   ZaSkinImportGroup* findGroup(const ZtStr& name)
@@ -237,9 +242,9 @@ class ZaSkinPassCache {
   const ZtPoint& position(const ZaWFSkinFile& skin, const ZaSkinCoordState& state, int objIndex)
   {
     const size_t at = size_t(objIndex - 1);
-    if (at >= positionKnown_.size() || !positionKnown_[at])
+    if (at >= positions_.size() || !positions_[at].known)
       learnPosition(skin, state, at);
-    return positions_[at];
+    return positions_[at].position;
   }
 
   // The texture number of the OBJ texture vertex (1-based, checked by the
@@ -273,8 +278,12 @@ class ZaSkinPassCache {
   ZaSkinImportGroup* nullName_ = nullptr;
   std::unordered_map<std::string, ZaSkinImportGroup*> byText_;
 
-  std::vector<ZtPoint> positions_;
-  std::vector<unsigned char> positionKnown_;
+  class KnownPosition {
+   public:
+    ZtPoint position;
+    int known = 0;
+  };
+  std::vector<KnownPosition> positions_;
   // 0 where not yet known.
   std::vector<int> textureNumbers_;
 };
@@ -296,6 +305,11 @@ class ZaSkinCoordState {
   float scale;
   ZtCoordSystem coordSystem;
   ZaSkinPassCache pass;
+  // The faces a pass over the whole skin has still to import, this one
+  // included (0 when unknown): the first group buffers to receive a polygon
+  // are sized for all of them, as many corners each as that polygon, and
+  // the number is set to 0.
+  size_t facesAhead = 0;
   std::vector<ZtPoint> cornerPositions;
   std::vector<int> cornerIndices;
   std::vector<int> cornerNumbers;
