@@ -47,10 +47,6 @@ void ReserveGrowing(std::vector<T>& buffer, size_t needed)
         buffer.reserve(std::max(needed, 2 * buffer.capacity()));
 }
 
-}  // namespace
-
-namespace {
-
 size_t KeySlot(const ZaTextureKey& key)
 {
     return ZaTextureKeyHash::ofBits(FloatBits(key.u), FloatBits(key.v));
@@ -263,7 +259,6 @@ void ZaSkinPassCache::restart(const ZaModel& model, const ZaWFSkinFile& skin,
     positions_.clear();
     textureNumbers_.clear();
 }
-
 
 void ZaSkinPassCache::reserveFor(const ZaWFSkinFile& skin)
 {

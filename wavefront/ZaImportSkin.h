@@ -10,9 +10,9 @@
 // that grows with the mesh (positions, texture coordinates, the index lists
 // of each material group) is collected in growable buffers and handed over
 // to the model data once, by store(); lookups by OBJ vertex index, by (u, v)
-// and by material name go through tables and maps, so an import grows linearly
-// with the size of the mesh. The context refers to the model data's records but owns none
-// of them.
+// and by material name go through tables and maps, so an import grows
+// linearly with the size of the mesh. The context refers to the model data's
+// records but owns none of them.
 
 #include <cmath>
 #include <cstdint>
@@ -193,6 +193,7 @@ class ZaSkinImportContext {
   // Numbers of OBJ indices below kDenseVertexLimit, 0 where none was given.
   static constexpr int kDenseVertexLimit = 1 << 24;
   std::vector<int> denseVertexNumbers;
+  // Refers to textureCoords by number, which therefore only ever grows.
   ZaTextureNumberTable textureNumbers;
 
  private:
@@ -210,9 +211,10 @@ class ZaSkinImportContext {
 //   is a name of its own.
 // - the scaled (and carried) position of each OBJ vertex, read from the
 //   skin on first use.
-// The tables by OBJ index grow with the highest index asked for.
 // - the texture number of each OBJ texture vertex; one holding a NaN is
 //   numbered anew at every use and never kept.
+// The tables by OBJ index are sized for the whole skin by reserveFor, else
+// grow with the highest index asked for.
 //
 // The cache belongs to one model, skin, context and coordinate setting and
 // starts over when a face comes with others. The skin and the model's
