@@ -190,3 +190,9 @@ const ZtList<ZtStr>& ZaMissingMaterialNames()
 {
     return MissingNames();
 }
+
+void ZaClearMissingMaterialNames()
+{
+    MissingNames().clear();
+    Missing().texts.clear();
+}

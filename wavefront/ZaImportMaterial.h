@@ -45,5 +45,7 @@ void ZaSuppressMissingMaterialWarning(bool suppress);
 // The names that missed on this thread since its last warning, in the order
 // of first miss.
 const ZtList<ZtStr>& ZaMissingMaterialNames();
+// Forgets this thread's missed names without a warning.
+void ZaClearMissingMaterialNames();
 
 #endif
