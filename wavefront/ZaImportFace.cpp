@@ -35,6 +35,14 @@ ZaSkinImportGroup& FaceGroup(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFi
     return group;
 }
 
+// The corners to expect of each face still to come, from the first face of
+// a group: a large first polygon says nothing about the rest, and the
+// buffers grow by themselves beyond what is reserved.
+size_t CornersToReserve(size_t firstCorners)
+{
+    return firstCorners < 4 ? firstCorners : 4;
+}
+
 }  // namespace
 
 void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& skin,
@@ -132,7 +140,7 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
             numbers[k].textureCoordinate = pass.textureNumber(skin, context, textureIndices[i]);
         }
         if (state.facesAhead != 0 && group.texturedLengths.capacity() == 0) {
-            group.reserveTextured(state.facesAhead, state.facesAhead * keptCount);
+            group.reserveTextured(state.facesAhead, state.facesAhead * CornersToReserve(keptCount));
             state.facesAhead = 0;
         }
         group.addTexturedPolygon(numbers, int(keptCount));
@@ -143,7 +151,7 @@ void ZaImportFaceElement(ZaModel& model, ZaSkinCoordState& state, ZaWFSkinFile& 
             numbers[k] = context.vertexNumber(vertexIndices[i], positions[i]);
         }
         if (state.facesAhead != 0 && group.polygonLengths.capacity() == 0) {
-            group.reservePlain(state.facesAhead, state.facesAhead * keptCount);
+            group.reservePlain(state.facesAhead, state.facesAhead * CornersToReserve(keptCount));
             state.facesAhead = 0;
         }
         group.addPolygon(numbers, int(keptCount));
