@@ -108,8 +108,8 @@ void BM_SkinImportFile(benchmark::State& state)
         ztErrors.clear();
         benchmark::DoNotOptimize(data.geometries.data());
     }
-    state.counters["faces/s"] = benchmark::Counter(double(skin.elements.size()) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["faces/s"] = benchmark::Counter(
+        double(skin.elements.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

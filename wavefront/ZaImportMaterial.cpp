@@ -157,7 +157,8 @@ ZtStr ZaModelMaterialName(ZaModel& model, int id)
 void ZaReportMissingMaterials(ZaWFMaterialLib& library)
 {
     ZtList<ZtStr>& names = MissingNames();
-    if (warningSuppressed.load(std::memory_order_relaxed) || library.materials.isEmpty() || library.name.length() == 0 ||
+    if (warningSuppressed.load(std::memory_order_relaxed) || library.materials.isEmpty() ||
+        library.name.length() == 0 ||
         names.count() == 0)
         return;
     ZtOSStream text;
