@@ -1,5 +1,7 @@
 #include "tool/ZaToolRun.h"
 
+#include <cstdlib>  // tells whether the C library is glibc
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
