@@ -95,7 +95,9 @@ std::unique_ptr<ZaReadAheadFile> ZaSkinReadAhead::take(int index)
 
 void ZaSkinReadAhead::setSeed(const ZaModelData& modelData)
 {
-    auto seed = std::make_unique<const ZaModelData>(modelData);
+    auto seed = std::make_unique<ZaModelData>(modelData);
+    // Only the texture match reads the neutral body's meshes.
+    if (!matchByTexture_) seed->deleteMeshes();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         seed_ = std::move(seed);

@@ -97,7 +97,7 @@ class ZaSkinReadAhead {
     int taken_ = 0;      // places the run has taken
     int window_ = 1;
     bool stopping_ = false;
-    std::unique_ptr<const ZaModelData> seed_;
+    std::unique_ptr<ZaModelData> seed_;
     bool seedGiven_ = false;
     std::vector<std::thread> threads_;
 };
