@@ -62,51 +62,79 @@ bool SameCorners(const ZaMDGeometry& neutral, const ZaMDTVertexIndex* a,
     return true;
 }
 
-// The textured polygons of one blend group by key; equal keys keep the
-// polygons in list order, so the first equal candidate is the first match
-// of a scan through the list.
+// The textured polygons of one blend group by key. A slot holds a key and
+// the first polygon with it; later polygons of the same key follow in list
+// order through next_, so the first equal candidate is the first match of a
+// scan through the list. A lookup touches one slot for the key.
 class PolygonIndex {
   public:
     PolygonIndex(const ZaMDGeometry& geometry, const ZaMDTIndexList& polygons)
         : geometry_(geometry), polygons_(polygons)
     {
-        const int n = polygons.sequenceCount();
-        entries_.reserve(size_t(n > 0 ? n : 0));
-        for (int q = 0; q < n; ++q) {
+        const int n = polygons.sequenceCount() > 0 ? polygons.sequenceCount() : 0;
+        size_t size = 16;
+        while (size < size_t(n) * 2) size *= 2;
+        mask_ = size - 1;
+        slots_.assign(size, Slot{0, -1});
+        next_.assign(size_t(n), -1);
+        // Walking the list backwards and putting each polygon in front of
+        // those of its key leaves every chain in list order.
+        // Keys are worked out a few polygons ahead, so that their slots
+        // are on their way from memory by the time they are filled.
+        constexpr int kAhead = 16;
+        uint64_t keys[kAhead];
+        bool keyed[kAhead];
+        auto keyOf = [&](int q) {
             int length = 0;
             const ZaMDTVertexIndex* corners = polygons.sequence(q, &length);
-            uint64_t key;
-            if (PolygonKey(geometry, corners, length, key)) entries_.emplace_back(key, q);
-        }
-        std::sort(entries_.begin(), entries_.end());
-        // Each distinct key leads straight to its first entry, so a lookup
-        // is one probe rather than a binary search through the whole list.
-        size_t size = 16;
-        while (size < entries_.size() * 2) size *= 2;
-        mask_ = size - 1;
-        slots_.assign(size, -1);
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (i > 0 && entries_[i].first == entries_[i - 1].first) continue;
-            size_t at = Slot(entries_[i].first);
-            while (slots_[at] != -1) at = (at + 1) & mask_;
-            slots_[at] = int(i);
+            keyed[q % kAhead] = PolygonKey(geometry, corners, length, keys[q % kAhead]);
+            if (keyed[q % kAhead]) prefetch(keys[q % kAhead]);
+        };
+        for (int q = n - 1; q >= 0 && q >= n - kAhead; --q) keyOf(q);
+        for (int q = n - 1; q >= 0; --q) {
+            const bool hasKey = keyed[q % kAhead];
+            const uint64_t key = keys[q % kAhead];
+            if (q - kAhead >= 0) keyOf(q - kAhead);
+            if (!hasKey) continue;
+            Slot& slot = slots_[Find(key)];
+            if (slot.first != -1) next_[size_t(q)] = slot.first;
+            slot.key = key;
+            slot.first = q;
         }
     }
 
-    // The first blend polygon equal to the neutral one, or null.
-    const ZaMDTVertexIndex* find(const ZaMDGeometry& neutral, const ZaMDTVertexIndex* corners,
-                                 int count) const
+    // The slot of the key: the one holding it, or the empty one where it
+    // would go.
+    size_t Find(uint64_t key) const
     {
-        uint64_t key;
-        if (!PolygonKey(neutral, corners, count, key)) return nullptr;
-        size_t slot = Slot(key);
-        while (slots_[slot] != -1 && entries_[size_t(slots_[slot])].first != key)
-            slot = (slot + 1) & mask_;
-        if (slots_[slot] == -1) return nullptr;
-        auto at = entries_.begin() + slots_[slot];
-        for (; at != entries_.end() && at->first == key; ++at) {
+        size_t at = Home(key);
+        while (slots_[at].first != -1 && slots_[at].key != key) at = (at + 1) & mask_;
+        return at;
+    }
+
+    // Brings the key's slot towards the cache ahead of its lookup.
+    void prefetch(uint64_t key) const { __builtin_prefetch(&slots_[Home(key)]); }
+
+    // The first blend polygon of the key, -1 when none; its corners are
+    // brought towards the cache.
+    int first(uint64_t key) const
+    {
+        int q = slots_[Find(key)].first;
+        if (q != -1) {
             int length = 0;
-            const ZaMDTVertexIndex* candidate = polygons_.sequence(at->second, &length);
+            __builtin_prefetch(polygons_.sequence(q, &length));
+        }
+        return q;
+    }
+
+    // The first blend polygon from q on in its key's chain that equals the
+    // neutral one, or null.
+    const ZaMDTVertexIndex* find(const ZaMDGeometry& neutral, const ZaMDTVertexIndex* corners,
+                                 int count, int q) const
+    {
+        for (; q != -1; q = next_[size_t(q)]) {
+            int length = 0;
+            const ZaMDTVertexIndex* candidate = polygons_.sequence(q, &length);
             if (length == count && SameCorners(neutral, corners, geometry_, candidate, count))
                 return candidate;
         }
@@ -114,12 +142,28 @@ class PolygonIndex {
     }
 
   private:
-    size_t Slot(uint64_t key) const { return size_t((key ^ (key >> 32)) * 0x9E3779B97F4A7C15ull >> 17) & mask_; }
+    class Slot {
+      public:
+        uint64_t key;
+        int first;  // -1: empty
+    };
+
+    // Keys of neighbouring polygons share most of their bits; every key
+    // bit is mixed into the slot so that probe runs stay short.
+    size_t Home(uint64_t key) const
+    {
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdull;
+        key ^= key >> 33;
+        key *= 0xc4ceb9fe1a85ec53ull;
+        key ^= key >> 33;
+        return size_t(key) & mask_;
+    }
 
     const ZaMDGeometry& geometry_;
     const ZaMDTIndexList& polygons_;
-    std::vector<std::pair<uint64_t, int>> entries_;
-    std::vector<int> slots_;
+    std::vector<Slot> slots_;
+    std::vector<int> next_;
     size_t mask_ = 0;
 };
 
@@ -177,10 +221,34 @@ int ZaMatchTexturedPolygons(ZaModelData& modelData, int blendBodyId)
         if (neutralPolygons.isEmpty()) continue;
 
         PolygonIndex index(*blend, group->texturedPolygons);
-        for (int p = 0; p < neutralPolygons.sequenceCount(); ++p) {
+        // Each polygon's key is worked out well ahead and its slot fetched;
+        // its first candidate is read from the slot a little later and that
+        // candidate's corners fetched; by the time the polygon is compared,
+        // both have come from memory.
+        constexpr int kSlotAhead = 16;
+        constexpr int kCandidateAhead = 8;
+        const int polygons = neutralPolygons.sequenceCount();
+        uint64_t keys[kSlotAhead];
+        bool keyed[kSlotAhead];
+        int candidates[kSlotAhead];
+        auto keyOf = [&](int p) {
             int length = 0;
             const ZaMDTVertexIndex* corners = neutralPolygons.sequence(p, &length);
-            const ZaMDTVertexIndex* match = index.find(*neutral, corners, length);
+            keyed[p % kSlotAhead] = PolygonKey(*neutral, corners, length, keys[p % kSlotAhead]);
+            if (keyed[p % kSlotAhead]) index.prefetch(keys[p % kSlotAhead]);
+        };
+        auto candidateOf = [&](int p) {
+            candidates[p % kSlotAhead] = keyed[p % kSlotAhead] ? index.first(keys[p % kSlotAhead]) : -1;
+        };
+        for (int p = 0; p < kSlotAhead && p < polygons; ++p) keyOf(p);
+        for (int p = 0; p < kCandidateAhead && p < polygons; ++p) candidateOf(p);
+        for (int p = 0; p < polygons; ++p) {
+            int length = 0;
+            const ZaMDTVertexIndex* corners = neutralPolygons.sequence(p, &length);
+            const int candidate = candidates[p % kSlotAhead];
+            if (p + kCandidateAhead < polygons) candidateOf(p + kCandidateAhead);
+            if (p + kSlotAhead < polygons) keyOf(p + kSlotAhead);
+            const ZaMDTVertexIndex* match = index.find(*neutral, corners, length, candidate);
             if (!match) return p + 1;
             for (int c = 0; c < length; ++c) {
                 paired = true;
