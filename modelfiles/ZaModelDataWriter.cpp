@@ -1,6 +1,8 @@
 #include "modelfiles/ZaModelDataWriter.h"
 
+#include <cstring>
 #include <locale>
+#include <memory>
 #include <ostream>
 
 #include "foundation/ZtAppDirs.h"
@@ -50,79 +52,6 @@ bool ZaMDPlainNumbers(const std::ostream& out)
            out.width() == 0 && out.getloc() == std::locale::classic();
 }
 
-// One line of numbers gathered beside a plain stream. A float the fast text
-// declines goes through the stream itself, after what was gathered so far.
-class ZaMDLine {
-public:
-    ZaMDLine(std::ostream& out, bool plain) : out_(out), plain_(plain) {}
-    ~ZaMDLine() { flush(); }
-    ZaMDLine(const ZaMDLine&) = delete;
-    ZaMDLine& operator=(const ZaMDLine&) = delete;
-
-    void put(const char* text, int length)
-    {
-        if (!plain_) {
-            out_.write(text, length);
-            return;
-        }
-        if (used_ + length > kSize) flush();
-        for (int i = 0; i < length; ++i) buffer_[used_++] = text[i];
-    }
-    void put(char c) { put(&c, 1); }
-    void put(float value)
-    {
-        if (!plain_) {
-            out_ << double(value);
-            return;
-        }
-        if (used_ + ZaMDFloatTextMax > kSize) flush();
-        int length = ZaMDFloatText(buffer_ + used_, value);
-        if (length > 0) {
-            used_ += length;
-            return;
-        }
-        flush();
-        out_ << double(value);
-    }
-    void put(int value)
-    {
-        if (!plain_) {
-            out_ << value;
-            return;
-        }
-        if (used_ + 12 > kSize) flush();
-        char digits[12];
-        int n = 0;
-        unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
-        do {
-            digits[n++] = char('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (value < 0) buffer_[used_++] = '-';
-        while (n > 0) buffer_[used_++] = digits[--n];
-    }
-    void putTriple(float a, float b, float c)
-    {
-        put(a);
-        put(' ');
-        put(b);
-        put(' ');
-        put(c);
-    }
-    void flush()
-    {
-        if (used_ > 0) out_.write(buffer_, used_);
-        used_ = 0;
-    }
-
-private:
-    static constexpr int kSize = 4096;
-    std::ostream& out_;
-    bool plain_;
-    int used_ = 0;
-    char buffer_[kSize];
-};
-
 void ZaMDPutTriple(std::ostream& out, float a, float b, float c)
 {
     ZaMDPut(out, a);
@@ -130,6 +59,98 @@ void ZaMDPutTriple(std::ostream& out, float a, float b, float c)
     ZaMDPut(out, b);
     out << ' ';
     ZaMDPut(out, c);
+}
+
+// The text of a long run of lines (coordinates, effects, index lists),
+// gathered beside a plain stream and written in large pieces.
+//
+// The gathered text reaches the stream whenever a check point finds more
+// than kSize - kRoom characters gathered, and at the end of the loop; a
+// stream that fails is seen at the first check point after the piece it
+// failed in, with everything before that point written in order. Since the
+// stream takes nothing once it failed, the stream and the messages end up
+// as they would with each line written and checked on its own. Text still
+// gathered when a check point fails is dropped with the block.
+class ZaMDBlock {
+public:
+    explicit ZaMDBlock(std::ostream& out) : out_(out), buffer_(new char[kSize]) {}
+    ZaMDBlock(const ZaMDBlock&) = delete;
+    ZaMDBlock& operator=(const ZaMDBlock&) = delete;
+
+    void put(const char* text, int length)
+    {
+        while (length > 0) {
+            if (used_ == kSize) send();
+            int n = length < kSize - used_ ? length : kSize - used_;
+            std::memcpy(buffer_.get() + used_, text, size_t(n));
+            used_ += n;
+            text += n;
+            length -= n;
+        }
+    }
+    void put(char c)
+    {
+        if (used_ == kSize) send();
+        buffer_[used_++] = c;
+    }
+    void put(float value)
+    {
+        if (used_ + ZaMDFloatTextMax > kSize) send();
+        used_ += ZaMDAnyFloatText(buffer_.get() + used_, value);
+    }
+    void put(int value)
+    {
+        if (used_ + ZaMDIntTextMax > kSize) send();
+        used_ += ZaMDIntText(buffer_.get() + used_, value);
+    }
+    // Room for n characters at the returned place; end() takes what was
+    // written there.
+    char* room(int n)
+    {
+        if (used_ + n > kSize) send();
+        return buffer_.get() + used_;
+    }
+    void end(const char* p) { used_ = int(p - buffer_.get()); }
+
+    // A check point: false once the stream has failed.
+    bool ok()
+    {
+        if (used_ > kSize - kRoom) send();
+        return !ZaMDFailed(out_);
+    }
+    // Sends everything gathered.
+    void send()
+    {
+        if (used_ > 0) out_.write(buffer_.get(), used_);
+        used_ = 0;
+    }
+    bool sendOk()
+    {
+        send();
+        return !ZaMDFailed(out_);
+    }
+
+    // The longest line the loops put together in room(): eight blanks, three
+    // floats and an int with their blanks and the line feed.
+    static constexpr int kLineMax = 8 + 3 * ZaMDFloatTextMax + ZaMDIntTextMax + 4;
+
+private:
+    static constexpr int kSize = 1 << 16;
+    static constexpr int kRoom = 1 << 10;
+
+    std::ostream& out_;
+    int used_ = 0;
+    std::unique_ptr<char[]> buffer_;
+};
+
+// Three floats with a blank between them at p; the end of the text.
+inline char* ZaMDTripleText(char* p, float a, float b, float c)
+{
+    p += ZaMDAnyFloatText(p, a);
+    *p++ = ' ';
+    p += ZaMDAnyFloatText(p, b);
+    *p++ = ' ';
+    return p + ZaMDAnyFloatText(p, c);
 }
 
 // An entry of one text: the key, the text and the end of the line.
@@ -209,21 +230,70 @@ bool ZaMDWriteEach(std::ostream& out, const ZtList<T*>& records, const char* mes
     return true;
 }
 
+// The corners of a sequence at p, each followed by a blank; the end of
+// the text. Room for ZaMDIndexTextMax characters per corner.
+char* ZaMDIndicesText(char* p, const int* indices, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        p += ZaMDIntText(p, indices[i]);
+        *p++ = ' ';
+    }
+    return p;
+}
+
+char* ZaMDIndicesText(char* p, const ZaMDTVertexIndex* indices, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        p += ZaMDIntText(p, indices[i].vertex);
+        *p++ = '/';
+        p += ZaMDIntText(p, indices[i].textureCoordinate);
+        *p++ = ' ';
+    }
+    return p;
+}
+
+constexpr int ZaMDIndexTextMax = 2 * ZaMDIntTextMax + 2;
+
+// A failure inside the block leaves the rest of it unwritten without a
+// message of its own; the material group reports it.
 template <class I>
 void ZaMDPutIndexBlock(std::ostream& out, const char* key, const ZaMDPackedIndexList<I>& list,
                        void (*writeOne)(std::ostream&, const I*, int))
 {
     if (list.isEmpty()) return;
     out << "    " << key << " {\n";
+    if (!ZaMDPlainNumbers(out)) {
+        for (int k = 0; k < list.sequenceCount(); ++k) {
+            int n = 0;
+            const I* s = list.sequence(k, &n);
+            out << "      ";
+            writeOne(out, s, n);
+            if (ZaMDFailed(out)) return;
+            out << '\n';
+        }
+        out << "    }\n";
+        return;
+    }
+    // Sequence by sequence, in slices that fit the block: "      ", the
+    // corners with a blank between them, then the check, then the line feed.
+    constexpr int kSlice = 256;
+    ZaMDBlock block(out);
     for (int k = 0; k < list.sequenceCount(); ++k) {
         int n = 0;
         const I* s = list.sequence(k, &n);
-        out << "      ";
-        writeOne(out, s, n);
-        if (ZaMDFailed(out)) return;
-        out << '\n';
+        if (k > 0) block.put('\n');
+        block.put("      ", 6);
+        for (int from = 0; from < n; from += kSlice) {
+            int count = n - from < kSlice ? n - from : kSlice;
+            char* p = block.room(count * ZaMDIndexTextMax);
+            char* e = ZaMDIndicesText(p, s + from, count);
+            // No blank after the last corner of the sequence.
+            block.end(from + count == n ? e - 1 : e);
+        }
+        if (!block.ok()) return;
     }
-    out << "    }\n";
+    block.put("\n    }\n", 7);
+    block.send();
 }
 
 }  // namespace
@@ -342,18 +412,40 @@ void ZaMDBlendVEffects::write(std::ostream& out) const
     ZaMDPutEntry(out, "      SLIDER_GROUP: ", sliderGroup);
     ZaMDPutEntry(out, "      SLIDER_NAME: ", sliderName);
     out << "      VECTORS {\n";
-    const bool plain = ZaMDPlainNumbers(out);
-    for (int i = 0; i < vectors.count(); ++i) {
-        const Vector& v = vectors[i];
-        {
-            ZaMDLine line(out, plain);
-            line.put("        ", 8);
-            line.putTriple(v.dx, v.dy, v.dz);
-            line.put(' ');
-            line.put(v.index);
-            line.put('\n');
+    if (!ZaMDPlainNumbers(out)) {
+        for (int i = 0; i < vectors.count(); ++i) {
+            const Vector& v = vectors[i];
+            out.write("        ", 8);
+            out << double(v.dx);
+            out.write(" ", 1);
+            out << double(v.dy);
+            out.write(" ", 1);
+            out << double(v.dz);
+            out.write(" ", 1);
+            out << v.index;
+            out.write("\n", 1);
+            if (!ZaMDStreamOk(out)) return;
         }
-        if (!ZaMDStreamOk(out)) return;
+    } else if (vectors.count() > 0) {
+        ZaMDBlock block(out);
+        for (int i = 0; i < vectors.count(); ++i) {
+            const Vector& v = vectors[i];
+            char* p = block.room(ZaMDBlock::kLineMax);
+            std::memcpy(p, "        ", 8);
+            p = ZaMDTripleText(p + 8, v.dx, v.dy, v.dz);
+            *p++ = ' ';
+            p += ZaMDIntText(p, v.index);
+            *p++ = '\n';
+            block.end(p);
+            if (!block.ok()) {
+                ZaMDFailWith("Unable to write file.");
+                return;
+            }
+        }
+        if (!block.sendOk()) {
+            ZaMDFailWith("Unable to write file.");
+            return;
+        }
     }
     out << "      }\n";
     out << "    }\n";
@@ -367,11 +459,33 @@ void ZaMDFlexVEffects::write(std::ostream& out) const
     ZaMDPut(out, body);
     out << '\n';
     out << "      WEIGHTS {\n";
-    for (int i = 0; i < weights.count(); ++i) {
-        out << "        ";
-        ZaMDPut(out, weights[i].weight);
-        out << ' ' << weights[i].index << '\n';
-        if (!ZaMDStreamOk(out)) return;
+    if (!ZaMDPlainNumbers(out)) {
+        for (int i = 0; i < weights.count(); ++i) {
+            out << "        ";
+            ZaMDPut(out, weights[i].weight);
+            out << ' ' << weights[i].index << '\n';
+            if (!ZaMDStreamOk(out)) return;
+        }
+    } else if (weights.count() > 0) {
+        ZaMDBlock block(out);
+        for (int i = 0; i < weights.count(); ++i) {
+            char* p = block.room(ZaMDBlock::kLineMax);
+            std::memcpy(p, "        ", 8);
+            p += 8;
+            p += ZaMDAnyFloatText(p, weights[i].weight);
+            *p++ = ' ';
+            p += ZaMDIntText(p, weights[i].index);
+            *p++ = '\n';
+            block.end(p);
+            if (!block.ok()) {
+                ZaMDFailWith("Unable to write file.");
+                return;
+            }
+        }
+        if (!block.sendOk()) {
+            ZaMDFailWith("Unable to write file.");
+            return;
+        }
     }
     out << "      }\n";
     out << "    }\n";
@@ -394,15 +508,36 @@ void ZaMDVertices::write(std::ostream& out) const
     }
     if (coordinates.count() > 0) {
         out << "  COORDINATES {\n";
-        const bool plain = ZaMDPlainNumbers(out);
-        for (int i = 0; i < coordinates.count(); ++i) {
-            const ZtPoint& p = coordinates[i];
-            {
-                ZaMDLine line(out, plain);
-                line.put("    ", 4);
-                line.putTriple(p.x, p.y, p.z);
+        if (!ZaMDPlainNumbers(out)) {
+            for (int i = 0; i < coordinates.count(); ++i) {
+                const ZtPoint& p = coordinates[i];
+                out.write("    ", 4);
+                out << double(p.x);
+                out.write(" ", 1);
+                out << double(p.y);
+                out.write(" ", 1);
+                out << double(p.z);
+                if (!ZaMDStreamOk(out)) return;
+                out << '\n';
             }
-            if (!ZaMDStreamOk(out)) return;
+        } else {
+            // The check of each line comes before its line feed.
+            ZaMDBlock block(out);
+            for (int i = 0; i < coordinates.count(); ++i) {
+                const ZtPoint& c = coordinates[i];
+                char* p = block.room(ZaMDBlock::kLineMax);
+                if (i > 0) *p++ = '\n';
+                std::memcpy(p, "    ", 4);
+                block.end(ZaMDTripleText(p + 4, c.x, c.y, c.z));
+                if (!block.ok()) {
+                    ZaMDFailWith("Unable to write file.");
+                    return;
+                }
+            }
+            if (!block.sendOk()) {
+                ZaMDFailWith("Unable to write file.");
+                return;
+            }
             out << '\n';
         }
         out << "  }\n";
@@ -453,17 +588,35 @@ void ZaMDGeometry::write(std::ostream& out, bool withBones) const
     if (!ZaMDStreamOk(out)) return;
     if (textureCoordinates.count() > 0) {
         out << "  TEXTURE_COORDINATES {\n";
-        const bool plain = ZaMDPlainNumbers(out);
-        for (int i = 0; i < textureCoordinates.count(); ++i) {
-            {
-                ZaMDLine line(out, plain);
-                line.put("    ", 4);
-                line.put(textureCoordinates[i].u);
-                line.put(' ');
-                line.put(textureCoordinates[i].v);
-                line.put('\n');
+        if (!ZaMDPlainNumbers(out)) {
+            for (int i = 0; i < textureCoordinates.count(); ++i) {
+                out.write("    ", 4);
+                out << double(textureCoordinates[i].u);
+                out.write(" ", 1);
+                out << double(textureCoordinates[i].v);
+                out.write("\n", 1);
+                if (!ZaMDStreamOk(out)) return;
             }
-            if (!ZaMDStreamOk(out)) return;
+        } else {
+            ZaMDBlock block(out);
+            for (int i = 0; i < textureCoordinates.count(); ++i) {
+                char* p = block.room(ZaMDBlock::kLineMax);
+                std::memcpy(p, "    ", 4);
+                p += 4;
+                p += ZaMDAnyFloatText(p, textureCoordinates[i].u);
+                *p++ = ' ';
+                p += ZaMDAnyFloatText(p, textureCoordinates[i].v);
+                *p++ = '\n';
+                block.end(p);
+                if (!block.ok()) {
+                    ZaMDFailWith("Unable to write file.");
+                    return;
+                }
+            }
+            if (!block.sendOk()) {
+                ZaMDFailWith("Unable to write file.");
+                return;
+            }
         }
         out << "  }\n";
     }
