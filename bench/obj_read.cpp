@@ -1,10 +1,13 @@
 // Reader throughput: a 224 x 224 vertex grid with texture coordinates and
 // quads, written once to a temporary file and read back through the named
-// file form. Reports megabytes of OBJ text per second.
+// file form. Reports megabytes of OBJ text per second. BM_ObjReadFile reads
+// (and frees) the file named by MORLOX_BENCH_OBJ, /tmp/bw/shape00.obj when
+// unset, and is skipped when that file does not exist.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +68,30 @@ void BM_ObjRead(benchmark::State& state)
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ObjRead)->Unit(benchmark::kMillisecond);
+
+void BM_ObjReadFile(benchmark::State& state)
+{
+    const char* env = std::getenv("MORLOX_BENCH_OBJ");
+    std::string path = env != nullptr ? env : "/tmp/bw/shape00.obj";
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        state.SkipWithError("no OBJ file to read");
+        return;
+    }
+    for (auto _ : state) {
+        ZaWFObjFile file;
+        file.read(path.c_str(), false);
+        if (ZtErrorPending() || file.elements.empty()) {
+            state.SkipWithError("the file did not read");
+            break;
+        }
+        benchmark::DoNotOptimize(file.vertices.data());
+    }
+    ztErrors.clear();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+BENCHMARK(BM_ObjReadFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

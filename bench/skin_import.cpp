@@ -3,8 +3,16 @@
 // materials, imported into the model data of one body. The skin is built
 // once; each iteration imports it into fresh model data. Reports the time
 // per import and the vertices per second.
+//
+// A second case imports an OBJ file read once beforehand, as the tool does
+// with every blend shape: the file named by MORLOX_BENCH_OBJ, else
+// /tmp/bw/shape00.obj; the case is skipped when there is no such file.
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "foundation/ZtError.h"
 #include "model/ZaModel.h"
@@ -65,8 +73,48 @@ void BM_SkinImport(benchmark::State& state)
                                                       benchmark::Counter::kIsRate);
 }
 
+std::string ObjPath()
+{
+    const char* named = std::getenv("MORLOX_BENCH_OBJ");
+    return named && *named ? named : "/tmp/bw/shape00.obj";
+}
+
+void BM_SkinImportFile(benchmark::State& state)
+{
+    const std::string path = ObjPath();
+    if (!std::filesystem::exists(path)) {
+        state.SkipWithError("no OBJ file to import");
+        return;
+    }
+    ZaWFSkinFile skin;
+    if (skin.load(path.c_str(), false)) {
+        state.SkipWithError("the OBJ file did not read");
+        ztErrors.clear();
+        return;
+    }
+    ztErrors.clear();
+    for (auto _ : state) {
+        ZaModelData data;
+        ZaMDBody body;
+        body.name = "shape";
+        body.id = 1;
+        body.parentName = "GLOBAL";
+        data.addBody(body);
+        ZaImportSkin(data, 1, skin, true, false, 1.0f);
+        if (ZtErrorPending() || data.vertices.count() != 1) {
+            state.SkipWithError("the file was not imported");
+            break;
+        }
+        ztErrors.clear();
+        benchmark::DoNotOptimize(data.geometries.data());
+    }
+    state.counters["faces/s"] = benchmark::Counter(
+        double(skin.elements.size()) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SkinImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SkinImportFile)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-constinit ZtError ztErrors;
+constinit thread_local ZtError ztErrors;
 bool ztAbortOnError = false;
 ZtCancelHookFn ztCancelHook = nullptr;
 void* ztCancelHookData = nullptr;

@@ -13,9 +13,11 @@
 // A chain owns its records and a record owns every older record behind it.
 // Chains of any length are copied and freed without recursion. Reporting a
 // chain prints it in one block, empties it and tells whether an error was
-// pending. One process-wide chain, ztErrors, serves nearly all code.
+// pending. One chain, ztErrors, serves nearly all code; every thread has
+// its own, so work done on a thread of its own collects its failures there
+// and the thread that waits for it decides what becomes of them.
 //
-// Everything here is single-threaded.
+// A chain and its records belong to one thread at a time.
 
 #include <cstdarg>
 #include <cstdint>
@@ -125,8 +127,8 @@ class ZtError {
     ZtErrorRecord* newest_;
 };
 
-// The process-wide chain, empty when the process starts.
-extern ZtError ztErrors;
+// The chain of the calling thread, empty when the thread starts.
+extern thread_local ZtError ztErrors;
 // When set, every error posted on any chain ends the process with abort()
 // right after the record has been linked in.
 extern bool ztAbortOnError;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <streambuf>
+#include <atomic>
 #include <string>
 
 #include "foundation/ZtEnv.h"
@@ -24,8 +25,8 @@ namespace {
 
 // The two process-wide instance counters; each constructor takes the next
 // number, so that the pipes of streams open at the same time differ.
-int compOutCounter = 0;
-int compInCounter = 0;
+std::atomic<int> compOutCounter{0};
+std::atomic<int> compInCounter{0};
 
 // A program that closes its end of a pipe must not kill the writer: while any
 // compressed output stream is open, SIGPIPE is ignored and a broken pipe is a

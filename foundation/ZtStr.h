@@ -19,6 +19,7 @@
 #ifndef MORLOX_FOUNDATION_ZTSTR_H
 #define MORLOX_FOUNDATION_ZTSTR_H
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 
@@ -53,12 +54,12 @@ public:
 
     char* data() { return data_; }
     const char* data() const { return data_; }
-    uint32_t refCount() const { return refCount_; }
+    uint32_t refCount() const { return refCount_.load(std::memory_order_acquire); }
     uint64_t length() const { return size_ ? size_ - 1 : 0; }
     uint64_t size() const { return size_; }
-    void addRef() { ++refCount_; }
+    void addRef() { refCount_.fetch_add(1, std::memory_order_relaxed); }
     // Returns the count left after the reference is dropped.
-    uint32_t removeRef() { return --refCount_; }
+    uint32_t removeRef() { return refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
 
     // Bytes allocated for a buffer of the given size.
     static uint64_t allocationFor(uint64_t size) { return (size + 3) & ~uint64_t(3); }
@@ -66,7 +67,8 @@ public:
 private:
     char* data_;
     uint64_t size_;
-    uint32_t refCount_;
+    // Handles on different threads may share one buffer.
+    std::atomic<uint32_t> refCount_;
 };
 
 class ZtStr {

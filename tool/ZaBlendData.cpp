@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "foundation/ZtError.h"
 #include "modelfiles/ZaMDVertices.h"
@@ -39,6 +40,7 @@ void GenerateBlendData(ZaModelData& modelData, const ZtStr& bodyName,
     if (!paths.atEnd()) paths.next();
 
     const int sliders = sliderGroup.sliders.count();
+    std::vector<char> keep;
     for (int j = 0; j < sliders; ++j) {
         ZtStr sliderName = j < sliderNames.count() ? sliderNames[j] : ZtStr();
         ZtStr setName = ZaMDVerticesName(sliderName);
@@ -56,10 +58,9 @@ void GenerateBlendData(ZaModelData& modelData, const ZtStr& bodyName,
             return;
         }
 
-        ZaMDBlendVEffects effect;
-        effect.sliderGroup = sliderGroup.name;
-        effect.sliderName = sliderGroup.sliders[j];
-        effect.vectors.resize(count);
+        // Which differences are kept is settled first, so that the effect's
+        // array is sized once and the block is built where it stays.
+        keep.assign(size_t(count), 0);
         int kept = 0;
         for (int v = 0; v < count; ++v) {
             const ZtPoint& from = neutral->coordinates[v];
@@ -70,19 +71,31 @@ void GenerateBlendData(ZaModelData& modelData, const ZtStr& bodyName,
             float length = std::sqrt(dx * dx + dy * dy + dz * dz);
             // A length that is not a number fails the comparison and is
             // dropped with the short ones.
-            if (!(double(length) > 0.01)) continue;
-            ZaMDBlendVEffects::Vector& vector = effect.vectors[kept++];
-            vector.dx = dx;
-            vector.dy = dy;
-            vector.dz = dz;
-            vector.index = v + 1;
+            if (double(length) > 0.01) {
+                keep[size_t(v)] = 1;
+                ++kept;
+            }
         }
         if (!paths.atEnd()) paths.next();
         if (kept == 0) continue;
-        effect.vectors.resize(kept);
 
-        ZaMDVEffects block;
-        block.addBlendEffect(effect);
-        neutral->addEffects(block);
+        auto* effect = new ZaMDBlendVEffects;
+        effect->sliderGroup = sliderGroup.name;
+        effect->sliderName = sliderGroup.sliders[j];
+        effect->vectors.resize(kept);
+        int at = 0;
+        for (int v = 0; v < count; ++v) {
+            if (!keep[size_t(v)]) continue;
+            const ZtPoint& from = neutral->coordinates[v];
+            const ZtPoint& to = slider->coordinates[v];
+            ZaMDBlendVEffects::Vector& vector = effect->vectors[at++];
+            vector.dx = to.x - from.x;
+            vector.dy = to.y - from.y;
+            vector.dz = to.z - from.z;
+            vector.index = v + 1;
+        }
+        auto* block = new ZaMDVEffects;
+        block->blendEffects.append(effect);
+        neutral->effects.append(block);
     }
 }

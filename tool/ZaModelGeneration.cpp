@@ -2,41 +2,73 @@
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "foundation/ZtError.h"
 #include "model/ZaMDSliderGroup.h"
 #include "tool/ZaBlendData.h"
 #include "tool/ZaTextureMatch.h"
 #include "wavefront/ZaImportSkin.h"
+#include "tool/ZaSkinReadAhead.h"
+#include "wavefront/ZaImportMaterial.h"
 #include "wavefront/ZaWFSkinFile.h"
+
+namespace {
+
+// Puts the records of the chain on ztErrors as if they had been posted
+// there, oldest first.
+void TakeOverErrors(const ZtError& chain)
+{
+    if (!chain.hasRecords()) return;
+    if (!ztErrors.hasRecords()) {
+        ztErrors = chain;
+        return;
+    }
+    std::vector<const ZtErrorRecord*> records;
+    for (const ZtErrorRecord* r = chain.newest(); r; r = r->next()) records.push_back(r);
+    for (auto r = records.rbegin(); r != records.rend(); ++r) {
+        if ((*r)->isWarning())
+            ztErrors.postWarningText((*r)->text());
+        else
+            ztErrors.postErrorText((*r)->text());
+    }
+}
+
+template <class T>
+void AppendRecords(ZtDArray<T*>& records, std::vector<T*>& taken)
+{
+    const int old = records.count();
+    records.resize(old + int(taken.size()));
+    for (size_t k = 0; k < taken.size(); ++k) records[old + int(k)] = taken[k];
+    taken.clear();
+}
+
+} // namespace
 
 void GenerateModel(ZaModelData& modelData, const ZtStr& bodyName, ZtList<ZtStr>& objPaths,
                    const ZtDArray<ZtStr>& sliderNames, bool matchByTexture, float scale)
 {
+    ZaSkinReadAhead reader(objPaths, bodyName, sliderNames, matchByTexture, scale);
     int i = 1;
     for (ZtList<ZtStr>::Range paths(objPaths); !paths.atEnd(); paths.next(), ++i) {
         const ZtStr& path = *paths;
         std::cerr << "Reading " << path.cStr() << "\n";
 
-        auto skin = std::make_unique<ZaWFSkinFile>();
-        skin->load(path.cStr(), false);
+        std::unique_ptr<ZaReadAheadFile> file = reader.take(i);
+        TakeOverErrors(file->loadErrors);
         if (ztErrors.errorPending()) return;
 
-        ZaMDBody body;
-        if (i == 1) {
-            body.name = bodyName;
-            body.parentName = "GLOBAL";
-        } else {
-            body.name = i - 2 < sliderNames.count() ? sliderNames[i - 2] : ZtStr();
-            const ZaMDBody* neutral = modelData.findBodyById(1);
-            body.parentName = neutral ? neutral->name : ZtStr();
-        }
-        body.id.set(i);
-        modelData.addBody(body);
+        modelData.addBody(ZaToolBody(i, bodyName, sliderNames));
         const ZaMDBody* stored = modelData.findBodyById(i);
         std::cerr << "Adding geometry for " << (stored ? stored->name.cStr() : "") << ".\n";
 
-        ZaImportSkin(modelData, i, *skin, true, false, scale);
+        if (file->imported) {
+            AppendRecords(modelData.vertices, file->vertexSets);
+            ZaReportMissingMaterials(file->library);
+        } else {
+            ZaImportSkin(modelData, i, *file->skin, true, false, scale);
+        }
+        if (i == 1 && !ztErrors.errorPending()) reader.setSeed(modelData);
         if (ztErrors.warningPending()) {
             std::cerr << *ztErrors.newest();
             ztErrors.clear();
@@ -45,9 +77,14 @@ void GenerateModel(ZaModelData& modelData, const ZtStr& bodyName, ZtList<ZtStr>&
 
         if (matchByTexture && i != 1) {
             std::cerr << "Matching polygons by texture coordinates.\n";
-            MatchByTextureCoordinates(modelData, i);
+            int unmatched = file->imported ? file->unmatched : ZaMatchTexturedPolygons(modelData, i);
+            if (unmatched != 0) {
+                reader.stop();
+                ZaReportUnmatchedPolygon(unmatched);
+            }
         }
     }
+    reader.stop();
 
     ZaMDSliderGroup group;
     group.name = "default";

@@ -209,7 +209,11 @@ int ZaMatchTexturedPolygons(ZaModelData& modelData, int blendBodyId)
 void MatchByTextureCoordinates(ZaModelData& modelData, int blendBodyId)
 {
     int unmatched = ZaMatchTexturedPolygons(modelData, blendBodyId);
-    if (unmatched == 0) return;
+    if (unmatched != 0) ZaReportUnmatchedPolygon(unmatched);
+}
+
+void ZaReportUnmatchedPolygon(int unmatched)
+{
     std::cerr << "Error: No match for neutral textured polygon " << unmatched << ".\n";
     std::exit(1);
 }

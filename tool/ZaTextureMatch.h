@@ -31,5 +31,7 @@ int ZaMatchTexturedPolygons(ZaModelData& modelData, int blendBodyId);
 // neutral textured polygon <number>." to standard error and ends the
 // process with status 1.
 void MatchByTextureCoordinates(ZaModelData& modelData, int blendBodyId);
+// That report of the polygon numbered `unmatched`, and the end of the process.
+[[noreturn]] void ZaReportUnmatchedPolygon(int unmatched);
 
 #endif

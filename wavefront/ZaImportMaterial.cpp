@@ -1,5 +1,9 @@
 #include "wavefront/ZaImportMaterial.h"
 
+#include <atomic>
+#include <string>
+#include <unordered_set>
+
 #include "foundation/ZtError.h"
 #include "foundation/ZtPath.h"
 #include "foundation/ZtSStream.h"
@@ -13,21 +17,37 @@
 
 namespace {
 
-// Process-wide: the names stay collected across imports until a warning
-// names them.
-ZtList<ZtStr>& MissingNames()
+// One list per thread: the names stay collected across the imports a
+// thread runs until a warning names them, and imports on other threads
+// neither see nor take them.
+class MissingList {
+  public:
+    ZtList<ZtStr> names;
+    // The texts of names, so that a miss is checked without a walk.
+    std::unordered_set<std::string> texts;
+};
+
+MissingList& Missing()
 {
-    static ZtList<ZtStr> names;
-    return names;
+    static thread_local MissingList missing;
+    return missing;
 }
 
-bool warningSuppressed = false;
+ZtList<ZtStr>& MissingNames()
+{
+    return Missing().names;
+}
+
+// A setting of the whole process, read by every importing thread.
+std::atomic<bool> warningSuppressed{false};
 
 void RememberMissing(const ZtStr& name)
 {
-    ZtList<ZtStr>& names = MissingNames();
-    if (names.indexOf(name) < 0)
-        names.append(name);
+    MissingList& missing = Missing();
+    // The null name (never a face's miss) is no text of its own.
+    if (name.isNull() ? missing.names.indexOf(name) < 0
+                      : missing.texts.insert(std::string(name.cStr())).second)
+        missing.names.append(name);
 }
 
 void AddToModelData(ZaModelData& modelData, const ZaMaterial& material)
@@ -137,7 +157,8 @@ ZtStr ZaModelMaterialName(ZaModel& model, int id)
 void ZaReportMissingMaterials(ZaWFMaterialLib& library)
 {
     ZtList<ZtStr>& names = MissingNames();
-    if (warningSuppressed || library.materials.isEmpty() || library.name.length() == 0 ||
+    if (warningSuppressed.load(std::memory_order_relaxed) || library.materials.isEmpty() ||
+        library.name.length() == 0 ||
         names.count() == 0)
         return;
     ZtOSStream text;
@@ -158,14 +179,21 @@ void ZaReportMissingMaterials(ZaWFMaterialLib& library)
     text << "\nUsing material \"default_material\" (gray).";
     ZtPostWarningText(ZtStr(text.str()));
     names.clear();
+    Missing().texts.clear();
 }
 
 void ZaSuppressMissingMaterialWarning(bool suppress)
 {
-    warningSuppressed = suppress;
+    warningSuppressed.store(suppress, std::memory_order_relaxed);
 }
 
 const ZtList<ZtStr>& ZaMissingMaterialNames()
 {
     return MissingNames();
+}
+
+void ZaClearMissingMaterialNames()
+{
+    MissingNames().clear();
+    Missing().texts.clear();
 }

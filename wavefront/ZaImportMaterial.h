@@ -5,8 +5,11 @@
 // gives becomes a material of the runtime model and, the first time, a
 // MATERIAL record of the model data: from the skin's library when it has the
 // name, else the fixed "default_material". Names the library lacks are
-// remembered process-wide, each once in the order of its first miss, and
-// reported together after the import by ZaReportMissingMaterials.
+// remembered by the thread that imports, each once in the order of its
+// first miss, and reported together after the import by
+// ZaReportMissingMaterials on that thread; imports running on other threads
+// keep lists of their own. Whether the warning is suppressed is one setting
+// for the whole process.
 
 #include "foundation/ZtList.h"
 #include "foundation/ZtStr.h"
@@ -39,7 +42,10 @@ ZtStr ZaModelMaterialName(ZaModel& model, int id);
 void ZaReportMissingMaterials(ZaWFMaterialLib& library);
 void ZaSuppressMissingMaterialWarning(bool suppress);
 
-// The names that missed since the last warning, in the order of first miss.
+// The names that missed on this thread since its last warning, in the order
+// of first miss.
 const ZtList<ZtStr>& ZaMissingMaterialNames();
+// Forgets this thread's missed names without a warning.
+void ZaClearMissingMaterialNames();
 
 #endif

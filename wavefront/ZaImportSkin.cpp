@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "foundation/ZtError.h"
@@ -14,16 +15,97 @@
 #include "wavefront/ZaImportSurface.h"
 #include "wavefront/ZaWFSkinFile.h"
 
-void ZaSkinImportGroup::addPolygon(const int* numbers, int count)
+namespace {
+
+// Elements between the one imported and the one whose index arrays are
+// asked for.
+constexpr size_t kPrefetchDistance = 8;
+
+uint32_t FloatBits(float value)
 {
-    polygonIndices.insert(polygonIndices.end(), numbers, numbers + count);
-    polygonLengths.push_back(count);
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
-void ZaSkinImportGroup::addTexturedPolygon(const ZaMDTVertexIndex* corners, int count)
+// Makes index at valid, at least doubling the size, never beyond limit
+// (which is above at).
+template <class T>
+void GrowToHold(std::vector<T>& table, size_t at, size_t limit)
 {
-    texturedIndices.insert(texturedIndices.end(), corners, corners + count);
-    texturedLengths.push_back(count);
+    if (at < table.size())
+        return;
+    table.resize(std::min(std::max(at + 1, 2 * table.size()), limit), T());
+}
+
+// Capacity for needed entries that at least doubles, so that a context fed
+// many small skins still grows in amortized constant time.
+template <class T>
+void ReserveGrowing(std::vector<T>& buffer, size_t needed)
+{
+    if (needed > buffer.capacity())
+        buffer.reserve(std::max(needed, 2 * buffer.capacity()));
+}
+
+size_t KeySlot(const ZaTextureKey& key)
+{
+    return ZaTextureKeyHash::ofBits(FloatBits(key.u), FloatBits(key.v));
+}
+
+}  // namespace
+
+int& ZaTextureNumberTable::entry(const ZaTextureKey& key, const Coords& coords)
+{
+    if (2 * (used_ + 1) > slots_.size())
+        grow(std::max<size_t>(16, 2 * slots_.size()), coords);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = KeySlot(key) & mask;; at = (at + 1) & mask) {
+        int& number = slots_[at];
+        if (number == 0) {
+            ++used_;
+            return number;
+        }
+        const ZaTextureCoords& held = coords[size_t(number - 1)];
+        if (ZaTextureKey(held.u, held.v) == key)
+            return number;
+    }
+}
+
+void ZaTextureNumberTable::reserve(size_t keys, const Coords& coords)
+{
+    size_t slots = slots_.empty() ? 16 : slots_.size();
+    while (slots < 2 * keys)
+        slots *= 2;
+    if (slots > slots_.size())
+        grow(slots, coords);
+}
+
+void ZaTextureNumberTable::grow(size_t slots, const Coords& coords)
+{
+    std::vector<int> old(slots, 0);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (int number : old) {
+        if (number == 0)
+            continue;
+        const ZaTextureCoords& held = coords[size_t(number - 1)];
+        size_t at = KeySlot(ZaTextureKey(held.u, held.v)) & mask;
+        while (slots_[at] != 0)
+            at = (at + 1) & mask;
+        slots_[at] = number;
+    }
+}
+
+void ZaSkinImportGroup::reservePlain(size_t polygons, size_t corners)
+{
+    ReserveGrowing(polygonIndices, polygonIndices.size() + corners);
+    ReserveGrowing(polygonLengths, polygonLengths.size() + polygons);
+}
+
+void ZaSkinImportGroup::reserveTextured(size_t polygons, size_t corners)
+{
+    ReserveGrowing(texturedIndices, texturedIndices.size() + corners);
+    ReserveGrowing(texturedLengths, texturedLengths.size() + polygons);
 }
 
 void ZaSkinImportGroup::handOver()
@@ -57,18 +139,19 @@ ZaSkinImportContext::ZaSkinImportContext(const ZtStr& name, ZaModelData& data)
     textureCoords.reserve(size_t(coords.count()));
     for (int i = 0; i < coords.count(); ++i) {
         textureCoords.push_back(coords[i]);
+        // A value the geometry holds twice is numbered by its last place.
         if (!std::isnan(coords[i].u) && !std::isnan(coords[i].v))
-            textureNumbers[ZaTextureKey(coords[i].u, coords[i].v)] = i + 1;
+            textureNumbers.entry(ZaTextureKey(coords[i].u, coords[i].v), textureCoords) = i + 1;
     }
 }
 
 ZaSkinImportContext::~ZaSkinImportContext() = default;
 
-int ZaSkinImportContext::vertexNumber(int objIndex, const ZtPoint& position)
+int ZaSkinImportContext::newVertexNumber(int objIndex, const ZtPoint& position)
 {
     // Face imports ask once per corner with indices checked against the OBJ
-    // file's vertices, so those live in a dense table; anything else goes
-    // through the map.
+    // file's vertices, so those live in a dense table (made to fit the file
+    // by reserveFor); anything else goes through the map.
     if (objIndex >= 0 && objIndex < kDenseVertexLimit) {
         if (size_t(objIndex) >= denseVertexNumbers.size())
             denseVertexNumbers.resize(
@@ -86,24 +169,14 @@ int ZaSkinImportContext::vertexNumber(int objIndex, const ZtPoint& position)
     return entry->second;
 }
 
-int ZaSkinImportContext::addVertex(const ZtPoint& position)
+void ZaSkinImportContext::reserveFor(size_t objVertices, size_t objTextureVertices)
 {
-    vertices.push_back(position);
-    return int(vertices.size());
-}
-
-int ZaSkinImportContext::textureNumber(float u, float v)
-{
-    if (std::isnan(u) || std::isnan(v)) {
-        textureCoords.emplace_back(u, v);
-        return int(textureCoords.size());
-    }
-    auto [entry, added] = textureNumbers.try_emplace(ZaTextureKey(u, v), 0);
-    if (added) {
-        textureCoords.emplace_back(u, v);
-        entry->second = int(textureCoords.size());
-    }
-    return entry->second;
+    ReserveGrowing(vertices, vertices.size() + objVertices);
+    ReserveGrowing(textureCoords, textureCoords.size() + objTextureVertices);
+    textureNumbers.reserve(textureNumbers.size() + objTextureVertices, textureCoords);
+    const size_t dense = std::min(objVertices + 1, size_t(kDenseVertexLimit));
+    if (dense > denseVertexNumbers.size())
+        denseVertexNumbers.resize(dense, 0);
 }
 
 ZaSkinImportGroup& ZaSkinImportContext::materialGroup(const ZtStr& materialName)
@@ -149,6 +222,94 @@ void ZaSkinImportContext::store()
     for (size_t i = 0; i < textureCoords.size(); ++i)
         coords[int(i)] = textureCoords[i];
     geometry->verticesName = name;
+}
+
+void ZaSkinPassCache::rememberGroup(const ZtStr& name, ZaSkinImportGroup* group)
+{
+    if (name.isNull())
+        nullName_ = group;
+    else
+        byText_[std::string(name.cStr())] = group;
+    lastName_ = name;
+    last_ = group;
+}
+
+bool ZaSkinPassCache::sameSetting(const ZaSkinCoordState& state) const
+{
+    if (&state.context != context_ || state.localCoordinates != localCoordinates_ ||
+        std::memcmp(&state.scale, &scale_, sizeof scale_) != 0)
+        return false;
+    return !localCoordinates_ ||
+           std::memcmp(state.coordSystem.m, coordSystem_.m, sizeof coordSystem_.m) == 0;
+}
+
+void ZaSkinPassCache::restart(const ZaModel& model, const ZaWFSkinFile& skin,
+                              const ZaSkinCoordState& state)
+{
+    model_ = &model;
+    skin_ = &skin;
+    context_ = &state.context;
+    localCoordinates_ = state.localCoordinates;
+    scale_ = state.scale;
+    coordSystem_ = state.coordSystem;
+    lastName_ = ZtStr();
+    last_ = nullptr;
+    nullName_ = nullptr;
+    byText_.clear();
+    positions_.clear();
+    textureNumbers_.clear();
+}
+
+void ZaSkinPassCache::reserveFor(const ZaWFSkinFile& skin)
+{
+    if (skin.vertices.size() > positions_.size())
+        positions_.resize(skin.vertices.size());
+    if (skin.textureVertices.size() > textureNumbers_.size())
+        textureNumbers_.resize(skin.textureVertices.size(), 0);
+}
+
+ZaSkinImportGroup* ZaSkinPassCache::findGroupByText(const ZtStr& name)
+{
+    ZaSkinImportGroup* found = nullptr;
+    if (name.isNull()) {
+        found = nullName_;
+    } else {
+        auto entry = byText_.find(std::string(name.cStr()));
+        if (entry != byText_.end())
+            found = entry->second;
+    }
+    if (found) {
+        lastName_ = name;
+        last_ = found;
+    }
+    return found;
+}
+
+void ZaSkinPassCache::learnPosition(const ZaWFSkinFile& skin, const ZaSkinCoordState& state,
+                                    size_t at)
+{
+    GrowToHold(positions_, at, skin.vertices.size());
+    const ZaWFVertex& v = *skin.vertices[at];
+    ZtPoint position(state.scale * v.x, state.scale * v.y, state.scale * v.z);
+    if (state.localCoordinates) {
+        ZtPoint local;
+        ZtPointTimesCoordSystem(local, position, state.coordSystem);
+        position = local;
+    }
+    positions_[at].position = position;
+    positions_[at].known = 1;
+}
+
+int ZaSkinPassCache::learnTextureNumber(const ZaWFSkinFile& skin, ZaSkinImportContext& context,
+                                        size_t at)
+{
+    GrowToHold(textureNumbers_, at, skin.textureVertices.size());
+    int& known = textureNumbers_[at];
+    const ZaWFVertex& t = *skin.textureVertices[at];
+    const int number = context.textureNumber(t.x, t.y);
+    if (!std::isnan(t.x) && !std::isnan(t.y))
+        known = number;
+    return number;
 }
 
 ZtStr ZaModelBodyName(ZaModel& model, int bodyId)
@@ -210,13 +371,37 @@ int ZaImportSkinElements(ZaModel& model, ZaSkinImportContext& context, ZaWFSkinF
         state.coordSystem.setScaledRigidInverseOf(global);
     }
 
+    // A pass over the whole skin makes room for all of it; one over a group
+    // may use only a little of a large file.
+    state.pass.check(model, skin, state);
+    if (!group) {
+        context.reserveFor(skin.vertices.size(), skin.textureVertices.size());
+        state.pass.reserveFor(skin);
+    }
+
     int handed = 0;
-    for (size_t i = 0; i < skin.elements.size(); ++i) {
+    const size_t elements = skin.elements.size();
+    if (!group)
+        state.facesAhead = elements;
+    for (size_t i = 0; i < elements; ++i) {
+        // Each element and its index arrays are blocks of their own; asking
+        // for them a few elements ahead hides most of the wait for memory.
+        if (i + 2 * kPrefetchDistance < elements)
+            __builtin_prefetch(skin.elements[i + 2 * kPrefetchDistance]);
+        if (i + kPrefetchDistance < elements) {
+            const ZaWFElement& ahead = *skin.elements[i + kPrefetchDistance];
+            __builtin_prefetch(ahead.vertexIndices.data());
+            __builtin_prefetch(ahead.textureIndices.data());
+        }
         const ZaWFElement& element = *skin.elements[i];
-        if (element.kind == "l")
+        // The kind compared as text, as == "l" does, without the call.
+        const char* kind = element.kind.cStr();
+        if (kind[0] == 'l' && kind[1] == '\0')
             continue;
         if (group && !ZaContainsPointer(element.groups, group))
             continue;
+        if (!group && state.facesAhead != 0)
+            state.facesAhead = elements - i;
         ZaImportFaceElement(model, state, skin, element, removeDuplicates, reportRemovals);
         ++handed;
         if (elementMarks && int(i) < elementMarks->count())

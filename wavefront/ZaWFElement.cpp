@@ -1,10 +1,35 @@
 #include "wavefront/ZaWFElement.h"
 
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "foundation/ZtError.h"
 #include "wavefront/ZaWFStatement.h"
+#include "wavefront/ZaWFVertex.h"
+
+void* ZaWFElement::operator new(std::size_t size)
+{
+    void* p = ZaWFRecordArena::allocate(size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* ZaWFElement::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return ZaWFRecordArena::allocate(size);
+}
+
+void ZaWFElement::operator delete(void* p, std::size_t size) noexcept
+{
+    ZaWFRecordArena::release(p, size);
+}
+
+void ZaWFElement::operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    ZaWFRecordArena::release(p, 0);
+}
 
 ZaWFElement::ZaWFElement(const ZaWFElement& other)
     : marker(kMarker),
@@ -167,40 +192,142 @@ bool ReadCorners(std::istream& in, int V, int T, int N, Corners& out)
     }
 }
 
-void HandOver(const std::vector<int>& from, ZtDArray<int>& to)
+// The corners of one line in memory, gathered on the stack: lines with more
+// are left to the stream reading.
+constexpr int kParsedCorners = 64;
+
+struct ParsedCorners {
+    int v[kParsedCorners], t[kParsedCorners], n[kParsedCorners];
+    int count = 0;
+    bool anyT = false, anyN = false;
+};
+
+// The entries of a line in memory, under the rules of ReadCorners for the
+// characters it accepts; false at the first character or number it leaves
+// to the stream reading.
+bool ParseCorners(const char*& at, const char* end, int V, int T, int N, ParsedCorners& out)
 {
-    to.resize(int(from.size()));
-    for (int i = 0; i < to.count(); ++i)
-        to[i] = from[size_t(i)];
+    const char* p = at;
+    for (;;) {
+        char c = *p++;
+        if (c == '\n') {
+            at = p;
+            return true;
+        }
+        if (c == '-' || IsDigit(c)) {
+            int v = 0;
+            p = ZaWFParseInt(p - 1, end, v);
+            if (p == nullptr)
+                return false;
+            int r = v < 0 ? v + V + 1 : v;
+            if (r < 1 || out.count == kParsedCorners)
+                return false;
+            int i = out.count++;
+            out.v[i] = r;
+            out.t[i] = 0;
+            out.n[i] = 0;
+            if (*p != '/')
+                continue;
+            c = *++p;
+            if (c != '/') {
+                if (!(IsDigit(c) || c == '-'))
+                    return false;
+                int t = 0;
+                p = ZaWFParseInt(p, end, t);
+                if (p == nullptr)
+                    return false;
+                int rt = t < 0 ? t + T + 1 : t;
+                if (rt < 1)
+                    return false;
+                out.t[i] = rt;
+                out.anyT = true;
+                if (*p != '/')
+                    continue;
+            }
+            ++p;
+            while (*p == ' ' || *p == '\t' || *p == '\r')
+                ++p;
+            int n = 0;
+            p = ZaWFParseInt(p, end, n);
+            if (p == nullptr)
+                return false;
+            int rn = n < 0 ? n + N + 1 : n;
+            if (rn < 1)
+                return false;
+            out.n[i] = rn;
+            out.anyN = true;
+            continue;
+        }
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    }
+}
+
+void HandOver(const int* from, int count, ZtDArray<int>& to)
+{
+    to.resize(count);
+    if (count > 0)
+        std::memcpy(to.data(), from, sizeof(int) * size_t(count));
+}
+
+// The gathering buffer of this thread, holding the element's own corners.
+Corners& StartCorners(const ZaWFElement& e)
+{
+    static thread_local Corners corners;
+    corners.v.clear();
+    corners.t.clear();
+    corners.n.clear();
+    corners.anyT = !e.textureIndices.isEmpty();
+    corners.anyN = !e.normalIndices.isEmpty();
+    for (int i = 0; i < e.vertexCount && i < e.vertexIndices.count(); ++i) {
+        corners.v.push_back(e.vertexIndices[i]);
+        corners.t.push_back(i < e.textureIndices.count() ? e.textureIndices[i] : 0);
+        corners.n.push_back(i < e.normalIndices.count() ? e.normalIndices[i] : 0);
+    }
+    return corners;
+}
+
+void TakeCorners(const Corners& corners, ZaWFElement& e)
+{
+    HandOver(corners.v.data(), int(corners.v.size()), e.vertexIndices);
+    e.vertexCount = int32_t(e.vertexIndices.count());
+    if (corners.anyT)
+        HandOver(corners.t.data(), int(corners.t.size()), e.textureIndices);
+    else
+        e.textureIndices.clear();
+    if (corners.anyN)
+        HandOver(corners.n.data(), int(corners.n.size()), e.normalIndices);
+    else
+        e.normalIndices.clear();
 }
 
 }  // namespace
 
 void ZaWFElement::readIndices(std::istream& in, int vertexCountSoFar, int textureCount, int normalCount)
 {
-    static thread_local Corners corners;
-    corners.v.clear();
-    corners.t.clear();
-    corners.n.clear();
-    corners.anyT = !textureIndices.isEmpty();
-    corners.anyN = !normalIndices.isEmpty();
-    for (int i = 0; i < vertexCount && i < vertexIndices.count(); ++i) {
-        corners.v.push_back(vertexIndices[i]);
-        corners.t.push_back(i < textureIndices.count() ? textureIndices[i] : 0);
-        corners.n.push_back(i < normalIndices.count() ? normalIndices[i] : 0);
-    }
+    Corners& corners = StartCorners(*this);
     if (!ReadCorners(in, vertexCountSoFar, textureCount, normalCount, corners))
         return;
-    HandOver(corners.v, vertexIndices);
-    vertexCount = int32_t(vertexIndices.count());
+    TakeCorners(corners, *this);
+}
+
+const char* ZaWFElement::parseIndices(const char* p, const char* end, int vertexCountSoFar,
+                                      int textureCount, int normalCount)
+{
+    // Corners of its own are the stream reading's to keep.
+    if (vertexCount != 0 || !vertexIndices.isEmpty() || !textureIndices.isEmpty() ||
+        !normalIndices.isEmpty())
+        return nullptr;
+    ParsedCorners corners;
+    if (!ParseCorners(p, end, vertexCountSoFar, textureCount, normalCount, corners))
+        return nullptr;
+    HandOver(corners.v, corners.count, vertexIndices);
+    vertexCount = int32_t(corners.count);
     if (corners.anyT)
-        HandOver(corners.t, textureIndices);
-    else
-        textureIndices.clear();
+        HandOver(corners.t, corners.count, textureIndices);
     if (corners.anyN)
-        HandOver(corners.n, normalIndices);
-    else
-        normalIndices.clear();
+        HandOver(corners.n, corners.count, normalIndices);
+    return p;
 }
 
 bool ZaWFVertexIndicesExist(const ZaWFElement& element, int count)

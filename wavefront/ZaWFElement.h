@@ -9,8 +9,10 @@
 // did holds 0. Groups are those of the ZaWFObjFile; the element only points
 // at them.
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <new>
 
 #include "foundation/ZtArray.h"
 #include "foundation/ZtStr.h"
@@ -19,6 +21,15 @@
 class ZaWFElement {
  public:
   static constexpr uint64_t kMarker = 0x981C;
+
+  // Cut from ZaWFRecordArena.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
+  // Building in place, as arrays of records do, stays what it always is.
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   ZaWFElement() : marker(kMarker), vertexCount(0) {}
   ZaWFElement(const ZaWFElement& other);
@@ -46,6 +57,16 @@ class ZaWFElement {
   // end of input ends it like a line feed. Failures are posted; the element
   // is then left as it was.
   void readIndices(std::istream& in, int vertexCountSoFar, int textureCount, int normalCount);
+  // The same reading done on characters in memory: p is where the entries
+  // start, and [p, end) holds at least the rest of the line, its line feed
+  // included (characters past it may be looked at, never taken). Returns
+  // the first character past the line feed, or null, with the element left
+  // as it was, when the line holds anything but plain entries that read
+  // well, blanks, tabs and carriage returns, or when the element has
+  // corners already or gets very many: the stream reading then decides,
+  // with its messages.
+  const char* parseIndices(const char* p, const char* end, int vertexCountSoFar, int textureCount,
+                           int normalCount);
 
   uint64_t marker;
   ZtStr kind;

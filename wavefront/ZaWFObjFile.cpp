@@ -1,5 +1,6 @@
 #include "wavefront/ZaWFObjFile.h"
 
+#include <cstring>
 #include <new>
 #include <set>
 
@@ -12,10 +13,10 @@ namespace {
 
 const char* const kDefaultGroupName = "[ungrouped]";
 
-template <class T>
-void DeleteAll(std::vector<T*>& list)
+template <class List>
+void DeleteAll(List& list)
 {
-    for (T* p : list)
+    for (auto* p : list)
         delete p;  // a null entry is skipped by delete itself
     list.clear();
 }
@@ -26,7 +27,9 @@ enum class GroupState { VertexData, Elements, AfterUsemtl, AfterG };
 class ObjReader {
  public:
   ObjReader(ZaWFObjFile& file, std::istream& in, bool skipNormals)
-      : file_(file), in_(in), skipNormals_(skipNormals), groups_(file.groups),
+      : file_(file), in_(in), skipNormals_(skipNormals),
+        direct_(ZaWFDirectRead(in) && (in.flags() & std::ios::basefield) == std::ios::dec),
+        groups_(file.groups),
         defaultGroup_(nullptr), state_(GroupState::VertexData), kindF_("f"), kindL_("l")
   {
     for (int i = 0; i < file_.materialNames.count(); ++i)
@@ -37,6 +40,9 @@ class ObjReader {
 
  private:
   bool statement(int index);
+  bool parseStatement();
+  const char* parseVertex(int index, const char* p, const char* end);
+  const char* parseElement(int index, const char* p, const char* end);
   bool readVertex(std::vector<ZaWFVertex*>& list, const char* message, bool withGroups);
   bool readNormal();
   bool readParamVertex();
@@ -51,6 +57,9 @@ class ObjReader {
   ZaWFObjFile& file_;
   std::istream& in_;
   bool skipNormals_;
+  // Whether statements found whole in the stream's buffer may be parsed
+  // there: what the number readers need to read from the buffer.
+  bool direct_;
   ZaWFGroupTable groups_;
   ZaWFGroup* defaultGroup_;
   ZaWFGroupList current_;
@@ -73,12 +82,14 @@ void ObjReader::run()
     unsigned counter = 0;
     bool ok = true;
     for (;;) {
-        ZaWFReadKeyword(in_, keyword);
-        if (keyword[0] == '\0' && in_.fail())
-            break;
-        if (!statement(ZaWFKeywordIndex(keyword))) {
-            ok = false;
-            break;
+        if (!direct_ || !in_.good() || !parseStatement()) {
+            ZaWFReadKeyword(in_, keyword);
+            if (keyword[0] == '\0' && in_.fail())
+                break;
+            if (!statement(ZaWFKeywordIndex(keyword))) {
+                ok = false;
+                break;
+            }
         }
         if (++counter % 50 == 0 && ZtCheckCanceled()) {
             ok = false;
@@ -155,6 +166,108 @@ bool ObjReader::statement(int index)
         ZaWFSkipLine(in_);
         return true;
     }
+}
+
+// One statement parsed where the buffer holds it with its whole line,
+// consuming what the stream reading of it would; false, with nothing
+// consumed or changed, for whatever the stream reading has to decide: other
+// statements, lines not yet in the buffer, and anything unusual or wrong.
+bool ObjReader::parseStatement()
+{
+    std::streambuf& buffer = *in_.rdbuf();
+    const char* p = ZaWFBufferedChars::next(buffer);
+    const char* end = ZaWFBufferedChars::end(buffer);
+    const char* lineFeed =
+        p == nullptr ? nullptr : static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+    if (lineFeed == nullptr)
+        return false;
+    const char* lineEnd = lineFeed + 1;
+    // The keyword as ZaWFReadKeyword reads it, where the character that ends
+    // it is white space in every locale.
+    char keyword[kZaWFKeywordSize];
+    const char* q = p;
+    int n = 0;
+    for (; n < kZaWFKeywordSize - 1; ++n, ++q) {
+        unsigned char c = static_cast<unsigned char>(*q);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            break;
+        if (c < 0x20 || c >= 0x7F)
+            return false;
+        keyword[n] = char(c);
+    }
+    keyword[n] = '\0';
+    int index = ZaWFKeywordIndex(keyword);
+    const char* done = nullptr;
+    switch (index) {
+    case kZaWFKeyV:
+    case kZaWFKeyVt:
+    case kZaWFKeyVn:
+        done = parseVertex(index, q, end);
+        break;
+    case kZaWFKeyF:
+    case kZaWFKeyFo:
+    case kZaWFKeyL:
+        done = parseElement(index, q, end);
+        break;
+    case kZaWFKeyComment:
+    case kZaWFUnknownKeyword:
+        done = lineEnd;
+        break;
+    default:
+        break;
+    }
+    if (done == nullptr)
+        return false;
+    ZaWFBufferedChars::advance(buffer, done - p);
+    return true;
+}
+
+const char* ObjReader::parseVertex(int index, const char* p, const char* end)
+{
+    float xyz[3] = {0, 0, 0};
+    bool store = index != kZaWFKeyVn || !skipNormals_;
+    const char* done = ZaWFParseCoordinates(p, end, store ? xyz : nullptr);
+    if (done == nullptr || !store)
+        return done;
+    ZaWFVertex* v = new (std::nothrow) ZaWFVertex(xyz[0], xyz[1], xyz[2]);
+    if (v == nullptr)
+        return nullptr;
+    if (index == kZaWFKeyV) {
+        if (state_ == GroupState::Elements) {
+            useDefaultGroup();
+            state_ = GroupState::VertexData;
+        }
+        v->groups = current_;
+        file_.vertices.push_back(v);
+    } else {
+        (index == kZaWFKeyVt ? file_.textureVertices : file_.normals).push_back(v);
+    }
+    return done;
+}
+
+const char* ObjReader::parseElement(int index, const char* p, const char* end)
+{
+    ZaWFElement* e = new (std::nothrow) ZaWFElement;
+    if (e == nullptr)
+        return nullptr;
+    int vertexCount = int(file_.vertices.size());
+    const char* done = e->parseIndices(p, end, vertexCount, int(file_.textureVertices.size()),
+                                       int(file_.normals.size()));
+    bool face = index != kZaWFKeyL;
+    if (done == nullptr || (face && e->firstVertexIndexAbove(vertexCount) != 0)) {
+        delete e;
+        return nullptr;
+    }
+    if (state_ == GroupState::VertexData) {
+        useDefaultGroup();
+        state_ = GroupState::Elements;
+    }
+    e->kind = face ? kindF_ : kindL_;
+    e->groups = current_;
+    if (!material_.isNull())
+        e->material = material_;
+    file_.elements.push_back(e);
+    return done;
 }
 
 bool ObjReader::readVertex(std::vector<ZaWFVertex*>& list, const char* message, bool withGroups)

@@ -1,7 +1,10 @@
 #include "wavefront/ZaWFStatement.h"
 
 #include <cctype>
+#include <cfloat>
+#include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <locale>
 #include <string>
@@ -85,14 +88,17 @@ void ZaWFReadKeyword(std::istream& in, char keyword[kZaWFKeywordSize])
 
 int ZaWFKeywordIndex(const char* keyword)
 {
-    // Nearly every line of a mesh is one of these.
+    // Nearly every line of a mesh is one of these, or the empty keyword of
+    // the blanks after a vertex's third number.
     if (keyword[0] == 'v') {
         if (keyword[1] == '\0')
             return kZaWFKeyV;
-        if (keyword[1] == 't' && keyword[2] == '\0')
-            return kZaWFKeyVt;
+        if ((keyword[1] == 't' || keyword[1] == 'n') && keyword[2] == '\0')
+            return keyword[1] == 't' ? kZaWFKeyVt : kZaWFKeyVn;
     } else if (keyword[0] == 'f' && keyword[1] == '\0') {
         return kZaWFKeyF;
+    } else if (keyword[0] == '\0') {
+        return kZaWFUnknownKeyword;
     }
     for (int i = 0; i < kZaWFKeywordCount; ++i)
         if (std::strcmp(keyword, kKeywords[i]) == 0)
@@ -133,15 +139,6 @@ bool ZaWFReadMaterialName(std::istream& in, ZtStr& name)
 }
 
 namespace {
-
-// The buffer may be read directly when the extraction would do nothing
-// besides what the fast readers do: a good, untied stream whose locale is
-// the classic one (no grouping, "." as the point).
-bool DirectRead(std::istream& in)
-{
-    return in.good() && in.tie() == nullptr && in.rdbuf() != nullptr &&
-           in.getloc() == std::locale::classic();
-}
 
 locale_t ClassicCLocale()
 {
@@ -195,12 +192,119 @@ int GatherFloat(std::streambuf* sb, std::string& text)
 
 }  // namespace
 
+// The buffer may be read directly when the extraction would do nothing
+// besides what the fast readers do: a good, untied stream whose locale is
+// the classic one (no grouping, "." as the point).
+bool ZaWFDirectRead(std::istream& in)
+{
+    return in.good() && in.tie() == nullptr && in.rdbuf() != nullptr &&
+           in.getloc() == std::locale::classic();
+}
+
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The form nearly every coordinate has: a sign, at most 19 digits with at
+// most one point, no exponent. With at most 2^53 as the digits' integer and
+// at most 22 places, both are exact doubles and one division rounds the
+// quotient exactly as strtod rounds the text, in every rounding mode.
+const char* ParsePlainDouble(const char* p, const char* end, double& value)
+{
+#if FLT_EVAL_METHOD == 0
+    const char* q = p;
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    const char* digits = q;
+    // More than 19 digits wrap around; they are not taken below.
+    std::uint64_t w = 0;
+    q = ZaWFTakeDigits(q, end, w);
+    std::ptrdiff_t count = q - digits;
+    std::ptrdiff_t places = 0;
+    if (q < end && *q == '.') {
+        const char* fraction = ++q;
+        q = ZaWFTakeDigits(q, end, w);
+        places = q - fraction;
+        count += places;
+    }
+    if (q == end || count == 0 || count > 19 || (*q | 0x20) == 'e' || w > (std::uint64_t(1) << 53))
+        return nullptr;
+    double d = negative ? -double(w) : double(w);
+    value = d / kPowersOfTen[places];
+    return q;
+#else
+    (void)p;
+    (void)end;
+    (void)value;
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+const char* ZaWFParseDouble(const char* p, const char* end, double& value)
+{
+    if (const char* stop = ParsePlainDouble(p, end, value))
+        return stop;
+    // The characters GatherFloat would take, walked the same way.
+    const char* q = p;
+    if (q < end && (*q == '+' || *q == '-'))
+        ++q;
+    bool mantissa = false;
+    while (q < end && *q == '0') {
+        mantissa = true;
+        ++q;
+    }
+    bool point = false;
+    bool exponent = false;
+    while (q < end) {
+        char c = *q;
+        if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if (IsDigit(c)) {
+            mantissa = true;
+        } else if ((c == 'e' || c == 'E') && !exponent && mantissa) {
+            exponent = true;
+            ++q;
+            if (q < end && (*q == '+' || *q == '-'))
+                ++q;
+            continue;
+        } else {
+            break;
+        }
+        ++q;
+    }
+    if (q == end)
+        return nullptr;
+    // from_chars rounds correctly, as strtod does, and reports what strtod
+    // would turn into a failure or a flushed value (overflow, underflow to
+    // zero) as an error; those and every malformed text take the stream's
+    // path. It takes no plus sign.
+    const char* first = p < q && *p == '+' ? p + 1 : p;
+    double v = 0;
+    std::from_chars_result r = std::from_chars(first, q, v);
+    if (r.ec != std::errc() || r.ptr != q)
+        return nullptr;
+    value = v;
+    return q;
+}
+
 bool ZaWFReadDouble(std::istream& in, double& value)
 {
-    if (DirectRead(in)) {
+    if (ZaWFDirectRead(in)) {
         std::streambuf* sb = in.rdbuf();
         int c = sb->sgetc();
         if (c == '+' || c == '-' || c == '.' || IsDigit(c)) {
+            const char* next = ZaWFBufferedChars::next(*sb);
+            if (const char* stop = ZaWFParseDouble(next, ZaWFBufferedChars::end(*sb), value)) {
+                ZaWFBufferedChars::advance(*sb, stop - next);
+                return true;
+            }
             static thread_local std::string text;
             text.clear();
             c = GatherFloat(sb, text);
@@ -231,10 +335,15 @@ bool ZaWFReadDouble(std::istream& in, double& value)
 
 bool ZaWFReadInt(std::istream& in, int& value)
 {
-    if (DirectRead(in) && (in.flags() & std::ios::basefield) == std::ios::dec) {
+    if (ZaWFDirectRead(in) && (in.flags() & std::ios::basefield) == std::ios::dec) {
         std::streambuf* sb = in.rdbuf();
         int c = sb->sgetc();
         if (c == '+' || c == '-' || IsDigit(c)) {
+            const char* next = ZaWFBufferedChars::next(*sb);
+            if (const char* stop = ZaWFParseInt(next, ZaWFBufferedChars::end(*sb), value)) {
+                ZaWFBufferedChars::advance(*sb, stop - next);
+                return true;
+            }
             bool negative = c == '-';
             if (c == '+' || c == '-')
                 c = sb->snextc();

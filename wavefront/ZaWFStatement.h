@@ -11,7 +11,10 @@
 // failure is posted on the process-wide error chain; none returns a status
 // beyond what the chain says, except where noted.
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
+#include <streambuf>
 
 #include "foundation/ZtArray.h"
 #include "foundation/ZtStr.h"
@@ -79,8 +82,12 @@ bool ZaWFReadMaterialName(std::istream& in, ZtStr& name);
 // Numbers that begin with a sign or a digit on an untied stream of the
 // classic locale are read straight from the buffer; they consume the same
 // characters and give the same value and stream state as the extraction.
+// Whether such a stream may be read that way is what ZaWFDirectRead says.
 bool ZaWFReadDouble(std::istream& in, double& value);
 bool ZaWFReadInt(std::istream& in, int& value);
+// A good, untied stream of the classic locale with a buffer: what the
+// readers above need to read from the buffer (ints also need decimal base).
+bool ZaWFDirectRead(std::istream& in);
 
 // A character c read between the entries of a statement: white space and
 // a backslash that joins the next line pass; anything else is posted as
@@ -91,6 +98,67 @@ bool ZaWFPassesBetweenEntries(std::istream& in, int c, const char* where);
 // A number read as a double and kept as a float; without one, the message
 // is posted and value is left as it was.
 bool ZaWFReadRange(std::istream& in, float& value, const char* message);
+
+// Adds the decimal digits at p to w (w * 10 + digit each; more than 19
+// digits wrap around) and returns the first character that is no digit,
+// or end.
+inline const char* ZaWFTakeDigits(const char* p, const char* end, std::uint64_t& w)
+{
+  unsigned d;
+  while (p < end && (d = unsigned(static_cast<unsigned char>(*p)) - '0') <= 9) {
+    w = w * 10 + d;
+    ++p;
+  }
+  return p;
+}
+
+// The number readers on characters in memory, for statements found whole in
+// a stream's buffer. p is at the first character of the number; end bounds
+// the characters that may be looked at. Each gives the first character past
+// the number, with value set, when the stream's extraction (as ZaWFReadDouble
+// and ZaWFReadInt do it) would take exactly those characters and succeed
+// with that value. Otherwise, and whenever the number may go on at end, the
+// result is null and value is left as it was: the stream reading then
+// decides, with its own states.
+const char* ZaWFParseDouble(const char* p, const char* end, double& value);
+inline const char* ZaWFParseInt(const char* p, const char* end, int& value)
+{
+  const char* q = p;
+  bool negative = false;
+  if (q < end && (*q == '+' || *q == '-')) {
+    negative = *q == '-';
+    ++q;
+  }
+  const char* digits = q;
+  std::uint64_t magnitude = 0;
+  q = ZaWFTakeDigits(q, end, magnitude);
+  // Ten digits hold every int; longer texts (leading zeros) are the stream
+  // reading's.
+  if (q == end || q == digits || q - digits > 10 ||
+      magnitude > (negative ? 2147483648ULL : 2147483647ULL))
+    return nullptr;
+  value = negative ? int(-(long long)magnitude) : int(magnitude);
+  return q;
+}
+
+// The characters a stream buffer holds ready, [next, end): what its sbumpc
+// would hand out one by one before the buffer has to be refilled. A reader
+// that finds a whole statement there parses it in place and takes the
+// characters it used with advance (at most what is ready).
+class ZaWFBufferedChars : private std::streambuf {
+ public:
+  static const char* next(std::streambuf& buffer) { return (buffer.*&ZaWFBufferedChars::gptr)(); }
+  static const char* end(std::streambuf& buffer) { return (buffer.*&ZaWFBufferedChars::egptr)(); }
+  static void advance(std::streambuf& buffer, std::ptrdiff_t count)
+  {
+    constexpr std::ptrdiff_t kStep = 1 << 30;
+    for (; count > kStep; count -= kStep)
+      (buffer.*&ZaWFBufferedChars::gbump)(int(kStep));
+    (buffer.*&ZaWFBufferedChars::gbump)(int(count));
+  }
+
+  ZaWFBufferedChars() = delete;
+};
 
 // The stream's get, peek and unget on the buffer directly: the same results
 // and states, without building a sentry for every character.

@@ -200,6 +200,16 @@ TEST(ToolRun, WritesModelAndMapping)
          {{"face.mdl", "face.mdl", false}, {"face.dof", "face.dof", false}},
          {},
          {}},
+        // Blend files that bring a material of their own and name one their
+        // library lacks: both materials join the model in file order, and
+        // the warning comes right after the lines of its file.
+        {"blend_materials",
+         {"face.mdl", "face", "neutral.obj", "extra/smile.obj", "extra/blink.obj"},
+         0,
+         true,
+         {{"face.mdl", "blend_materials.mdl", false}, {"face.dof", "face.dof", false}},
+         {},
+         {}},
         {"solo",
          {"-by_tex", "face.mdl", "face", "neutral.obj"},
          0,

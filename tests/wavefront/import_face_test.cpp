@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "foundation/geometry/ZtCoordSystem.h"
 #include "model/ZaModel.h"
 #include "modelfiles/ZaModelData.h"
+#include "wavefront/ZaImportFace.h"
 #include "wavefront/ZaImportSkin.h"
 #include "wavefront/ZaWFSkinFile.h"
 
@@ -213,6 +216,87 @@ TEST(ImportFaceTest, OutOfRangeVertexIndexDropsTheFace)
     ZaImportSkinBody(imported.model, data, 1, imported.skin, true, false, 1.0f);
     ASSERT_EQ(data.geometries.count(), 1);
     EXPECT_EQ(Sequences((*data.geometries[0]->materialGroups[0])->polygons), "1 2 3;");
+}
+
+// The number of a texture vertex follows its value, whichever OBJ index
+// holds it; a NaN value is new at every corner that uses it.
+TEST(ImportFaceTest, TextureVerticesAreNumberedByValue)
+{
+    ZaWFSkinFile skin;
+    skin.addVertex(ZaWFVertex(0, 0, 0));
+    skin.addVertex(ZaWFVertex(1, 0, 0));
+    skin.addVertex(ZaWFVertex(1, 1, 0));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[5][2] = {{0, 0}, {1, 0}, {0, 0}, {-0.0f, 0}, {nan, 0}};
+    for (const auto& value : values)
+        skin.addTextureVertex(ZaWFVertex(value[0], value[1], 0));
+    const int faces[3][3][2] = {{{1, 1}, {2, 2}, {3, 5}},
+                                {{1, 3}, {2, 4}, {3, 5}},
+                                {{2, 5}, {3, 2}, {1, 1}}};
+    for (const auto& face : faces) {
+        ZaWFElement element;
+        element.kind = "f";
+        for (const auto& corner : face) {
+            element.addVertexIndex(corner[0]);
+            element.setTextureIndex(corner[1]);
+        }
+        skin.addElement(element);
+    }
+    ZaModel model;
+    model.addReferenceSystemZero();
+    ZtCoordSystem identity;
+    identity.setDiagonal(1.0f);
+    model.addBody(1, 0, "head", identity);
+    ZaModelData data;
+    ztErrors.clear();
+    ZaImportSkinBody(model, data, 1, skin, true, false, 1.0f);
+    EXPECT_EQ(Messages(), "");
+    ASSERT_EQ(data.geometries.count(), 1);
+    const ZaMDGeometry& geometry = *data.geometries[0];
+    EXPECT_EQ(Sequences((*geometry.materialGroups[0])->texturedPolygons),
+              "1/1 2/2 3/3;1/1 2/1 3/4;2/5 3/2 1/1;");
+    ASSERT_EQ(geometry.textureCoordinates.count(), 5);
+    EXPECT_TRUE(std::isnan(geometry.textureCoordinates[2].u));
+    EXPECT_TRUE(std::isnan(geometry.textureCoordinates[4].u));
+    ztErrors.clear();
+}
+
+// Face imports through one state: what is learnt of a skin is not used for
+// another skin or under another scale.
+TEST(ImportFaceTest, OneStateFollowsTheSkinAndTheScale)
+{
+    ZaWFSkinFile first;
+    std::istringstream firstText("v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+    first.read(firstText, false);
+    // Vertex 2 sits on vertex 1 here.
+    ZaWFSkinFile second;
+    std::istringstream secondText("v 0 0 0\nv 0 0 0\nv 1 1 0\nv 0 1 0\nv 1 0 0\n"
+                                  "f 1 2 3 5\nf 1 2 4\nf 1 3 4\n");
+    second.read(secondText, false);
+    ASSERT_FALSE(ZtErrorPending()) << Messages();
+
+    ZaModel model;
+    ZaModelData data;
+    ZaSkinImportContext context("head", data);
+    ZaSkinCoordState state(context, false, 1.0f);
+    ZaImportFaceElement(model, state, first, *first.elements[0], true, false);
+    // Vertex 2 is dropped as a repeat of vertex 1; vertex 5 is new.
+    ZaImportFaceElement(model, state, second, *second.elements[0], true, false);
+    // Degenerate: vertex 4 is read but not numbered.
+    ZaImportFaceElement(model, state, second, *second.elements[1], true, false);
+    state.scale = 2.0f;
+    ZaImportFaceElement(model, state, second, *second.elements[2], true, false);
+    context.store();
+    EXPECT_EQ(Messages(), "");
+    ASSERT_EQ(data.geometries.count(), 1);
+    EXPECT_EQ(Sequences((*data.geometries[0]->materialGroups[0])->polygons), "1 2 3;1 3 4;1 3 5;");
+    ASSERT_EQ(data.vertices.count(), 1);
+    const ZtDArray<ZtPoint>& positions = data.vertices[0]->coordinates;
+    ASSERT_EQ(positions.count(), 5);
+    EXPECT_EQ(positions[1].x, 1.0f);
+    EXPECT_EQ(positions[3].x, 1.0f);
+    EXPECT_EQ(positions[4].y, 2.0f);
+    ztErrors.clear();
 }
 
 }  // namespace

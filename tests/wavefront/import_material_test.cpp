@@ -1,13 +1,15 @@
 // Material import: library materials become runtime materials and MATERIAL
 // records once, in order of first use; names the library lacks fall back to
-// "default_material" and are reported together after the import; map names
-// are resolved against the library's base directory.
+// "default_material" and are reported together after the import, by the
+// thread that imported; map names are resolved against the library's base
+// directory.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "foundation/ZtError.h"
 #include "foundation/geometry/ZtCoordSystem.h"
@@ -132,6 +134,79 @@ TEST_F(ImportMaterialTest, MissingNamesFallBackAndAreReportedTogether)
         EXPECT_EQ(GroupNames(), c.groups) << c.faces;
         EXPECT_EQ(ZaMissingMaterialNames().count(), 0u) << c.faces;
     }
+}
+
+// Each face lands in the group of its own name, however the names come
+// and go, and the misses are listed in the order they first happen.
+TEST_F(ImportMaterialTest, EachFaceLandsInTheGroupOfItsName)
+{
+    struct Case {
+        const char* faces;
+        const char* groups;
+        const char* missing;
+    } cases[] = {
+        {"usemtl skin\nf 1 2 3\nusemtl eyes\nf 1 2 3\nusemtl skin\nf 1 2 3\nf 1 2 3\n",
+         "skin:3;eyes:1;", ""},
+        // A face without a name, then a miss, then the default's own name
+        // (found among the model's materials, so no miss), then a miss.
+        {"f 1 2 3\nusemtl lips\nf 1 2 3\nusemtl default_material\nf 1 2 3\nusemtl nose\n"
+         "f 1 2 3\nusemtl lips\nf 1 2 3\n",
+         "default_material:5;", "following materials: lips, nose."},
+        // The default's name first: missing from the library, it is a miss.
+        {"usemtl default_material\nf 1 2 3\nusemtl lips\nf 1 2 3\nusemtl eyes\nf 1 2 3\n"
+         "usemtl default_material\nf 1 2 3\n",
+         "default_material:3;eyes:1;", "following materials: default_material, lips."},
+        {"usemtl eyes\nf 1 2 3\nusemtl lips\nf 1 2 3\nusemtl eyes\nf 1 2 3\nusemtl skin\n"
+         "f 1 2 3\nusemtl lips\nf 1 2 3\n",
+         "eyes:2;default_material:2;skin:1;", "material named \"lips\"."},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        std::string messages = Import(c.faces, kLibrary);
+        std::string groups;
+        for (ZtList<ZaMDMaterialGroup*>::Range r(data.geometries[0]->materialGroups); !r.atEnd();
+             r.next())
+            groups += std::string((*r)->material.cStr()) + ":" +
+                      std::to_string((*r)->polygons.sequenceCount()) + ";";
+        EXPECT_EQ(groups, c.groups) << c.faces;
+        if (*c.missing)
+            EXPECT_NE(messages.find(c.missing), std::string::npos) << messages;
+        else
+            EXPECT_EQ(messages, "") << c.faces;
+    }
+}
+
+// Each thread keeps its own missing names; whether the warning is
+// suppressed is one setting for all threads.
+TEST_F(ImportMaterialTest, MissingNamesBelongToTheImportingThread)
+{
+    ZaSuppressMissingMaterialWarning(true);
+    EXPECT_EQ(Import("usemtl lips\nf 1 2 3\n", kLibrary), "");
+    std::string seenThere;
+    std::string messagesThere;
+    std::thread other([&]() {
+        ZaWFSkinFile skin;
+        MakeSkin(skin, "usemtl nose\nf 1 2 3\n", kLibrary);
+        ZaModel otherModel;
+        otherModel.addReferenceSystemZero();
+        ZtCoordSystem identity;
+        identity.setDiagonal(1.0f);
+        otherModel.addBody(1, 0, "head", identity);
+        ZaModelData otherData;
+        ZaImportSkinBody(otherModel, otherData, 1, skin, true, false, 1.0f);
+        for (ZtList<ZtStr>::ConstRange r(ZaMissingMaterialNames()); !r.atEnd(); r.next())
+            seenThere += std::string((*r).cStr()) + ";";
+        messagesThere = Messages();
+    });
+    other.join();
+    EXPECT_EQ(seenThere, "nose;");
+    EXPECT_EQ(messagesThere, "");
+    ASSERT_EQ(ZaMissingMaterialNames().count(), 1u);
+    EXPECT_TRUE(*ZaMissingMaterialNames()[0] == "lips");
+    ZaSuppressMissingMaterialWarning(false);
+    EXPECT_EQ(Import("f 1 2 3\n", kLibrary),
+              "W:Material library \"/lib/faces.mtl\" does not contain the material named "
+              "\"lips\".\nUsing material \"default_material\" (gray).|");
 }
 
 TEST_F(ImportMaterialTest, RecordsAreAddedOnceAcrossImports)

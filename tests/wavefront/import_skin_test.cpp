@@ -2,15 +2,18 @@
 // with the model-data writer must match hand-written files byte for byte;
 // a second skin appends to the body's geometry; a body without faces gets no
 // records; an existing vertex set keeps its effects; texture coordinates are
-// shared by exact value with the two zeros equal and NaN never shared.
+// shared by exact value with the two zeros equal and NaN never shared, the
+// values a geometry already holds included.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "foundation/ZtError.h"
 #include "foundation/geometry/ZtCoordSystem.h"
@@ -201,6 +204,61 @@ TEST(SkinImportContextTest, TextureCoordinatesAreSharedByExactValue)
     for (const Case& c : cases)
         EXPECT_EQ(context.textureNumber(c.u, c.v), c.number) << c.u << "," << c.v;
     EXPECT_EQ(context.textureCoords.size(), 7u);
+}
+
+// Many pairs through the table, against a plain map of the pairs with the
+// zeros made one: repeats near and far apart, both zeros, NaNs, and enough
+// keys to make the table grow several times.
+TEST(SkinImportContextTest, TextureNumbersMatchAPlainMapOfThePairs)
+{
+    ZaModelData data;
+    ZaSkinImportContext context("head", data);
+    std::map<std::pair<float, float>, int> reference;
+    int next = 0;
+    uint32_t seed = 12345;
+    auto random = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xffff;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int k = 0; k < 20000; ++k) {
+        float u = float(random() % 300) / 7.0f;
+        float v = float(random() % 300) / 11.0f;
+        if (k % 97 == 0) u = -0.0f;
+        if (k % 89 == 0) v = 0.0f;
+        if (k % 1000 == 500) u = nan;
+        int expected;
+        if (std::isnan(u) || std::isnan(v)) {
+            expected = ++next;
+        } else {
+            auto key = std::make_pair(u == 0.0f ? 0.0f : u, v == 0.0f ? 0.0f : v);
+            auto found = reference.find(key);
+            expected = found != reference.end() ? found->second : (reference[key] = ++next);
+        }
+        ASSERT_EQ(context.textureNumber(u, v), expected) << k << ": " << u << "," << v;
+    }
+    EXPECT_EQ(context.textureCoords.size(), size_t(next));
+}
+
+// A value the geometry holds twice is found under its later number, as a
+// second import has always found it.
+TEST(SkinImportContextTest, RepeatedGeometryValueKeepsItsLastNumber)
+{
+    ZaModelData data;
+    ZaMDGeometry geometry;
+    geometry.body = "head";
+    geometry.textureCoordinates.resize(4);
+    geometry.textureCoordinates[0] = ZaTextureCoords(0.5f, 0.5f);
+    geometry.textureCoordinates[1] = ZaTextureCoords(-0.0f, 1.0f);
+    geometry.textureCoordinates[2] = ZaTextureCoords(0.5f, 0.5f);
+    geometry.textureCoordinates[3] = ZaTextureCoords(0.0f, 1.0f);
+    data.addGeometry(geometry);
+
+    ZaSkinImportContext context("head", data);
+    EXPECT_EQ(context.textureNumber(0.5f, 0.5f), 3);
+    EXPECT_EQ(context.textureNumber(-0.0f, 1.0f), 4);
+    EXPECT_EQ(context.textureNumber(0.25f, 0.5f), 5);
+    EXPECT_EQ(context.textureCoords.size(), 5u);
 }
 
 TEST(SkinImportContextTest, StartsFromTheBodysGeometry)

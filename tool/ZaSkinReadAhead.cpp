@@ -1,0 +1,176 @@
+#include "tool/ZaSkinReadAhead.h"
+
+#include <algorithm>
+
+#include "modelfiles/ZaMDVertices.h"
+#include "tool/ZaTextureMatch.h"
+#include "wavefront/ZaImportMaterial.h"
+#include "wavefront/ZaImportSkin.h"
+
+namespace {
+
+// Reading threads beyond this gain little and cost a skin's memory each.
+constexpr unsigned kMaxThreads = 8;
+
+// Takes the records of the array that satisfy keep out of it, in order,
+// leaving null entries behind (the model data skips those).
+template <class T, class Keep>
+void TakeRecords(ZtDArray<T*>& records, std::vector<T*>& taken, Keep keep)
+{
+    for (int i = 0; i < records.count(); ++i) {
+        if (records[i] && keep(*records[i])) {
+            taken.push_back(records[i]);
+            records[i] = nullptr;
+        }
+    }
+}
+
+} // namespace
+
+ZaReadAheadFile::~ZaReadAheadFile()
+{
+    for (ZaMDVertices* v : vertexSets) delete v;
+}
+
+ZaMDBody ZaToolBody(int index, const ZtStr& bodyName, const ZtDArray<ZtStr>& sliderNames)
+{
+    ZaMDBody body;
+    if (index == 1) {
+        body.name = bodyName;
+        body.parentName = "GLOBAL";
+    } else {
+        body.name = index - 2 < sliderNames.count() ? sliderNames[index - 2] : ZtStr();
+        body.parentName = bodyName;
+    }
+    body.id.set(index);
+    return body;
+}
+
+ZaSkinReadAhead::ZaSkinReadAhead(const ZtList<ZtStr>& objPaths, const ZtStr& bodyName,
+                                 const ZtDArray<ZtStr>& sliderNames, bool matchByTexture,
+                                 float scale)
+    : bodyName_(bodyName), sliderNames_(sliderNames), matchByTexture_(matchByTexture),
+      scale_(scale)
+{
+    for (ZtList<ZtStr>::ConstRange r(objPaths); !r.atEnd(); r.next()) paths_.push_back(*r);
+    const int files = int(paths_.size());
+    done_.resize(paths_.size());
+    ready_.assign(paths_.size(), false);
+
+    unsigned threads = std::thread::hardware_concurrency();
+    if (threads == 0) threads = 2;
+    threads = std::min({threads, kMaxThreads, unsigned(std::max(files, 1))});
+    window_ = int(threads) + 2;
+    for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
+}
+
+ZaSkinReadAhead::~ZaSkinReadAhead()
+{
+    stop();
+}
+
+void ZaSkinReadAhead::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+    threads_.clear();
+}
+
+std::unique_ptr<ZaReadAheadFile> ZaSkinReadAhead::take(int index)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const size_t at = size_t(index - 1);
+    changed_.wait(lock, [&] { return ready_[at]; });
+    ++taken_;
+    std::unique_ptr<ZaReadAheadFile> file = std::move(done_[at]);
+    lock.unlock();
+    changed_.notify_all();
+    return file;
+}
+
+void ZaSkinReadAhead::setSeed(const ZaModelData& modelData)
+{
+    auto seed = std::make_unique<ZaModelData>(modelData);
+    // Only the texture match reads the neutral body's meshes.
+    if (!matchByTexture_) seed->deleteMeshes();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seed_ = std::move(seed);
+        seedGiven_ = true;
+    }
+    changed_.notify_all();
+}
+
+void ZaSkinReadAhead::work()
+{
+    // This thread's own copy of the seed: even reading a list moves its
+    // cursors, so no two threads read one model data.
+    std::unique_ptr<ZaModelData> seed;
+    for (;;) {
+        int index = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] {
+                return stopping_ || next_ > int(paths_.size()) || next_ <= taken_ + window_;
+            });
+            if (stopping_ || next_ > int(paths_.size())) return;
+            index = next_++;
+        }
+
+        auto file = std::make_unique<ZaReadAheadFile>();
+        auto skin = std::make_unique<ZaWFSkinFile>();
+        ztErrors.clear();
+        skin->load(paths_[size_t(index - 1)].cStr(), false);
+        file->loadErrors = ztErrors;
+        ztErrors.clear();
+
+        if (index > 1 && !file->loadErrors.errorPending()) {
+            if (!seed) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || seedGiven_; });
+                if (!stopping_ && seed_) seed = std::make_unique<ZaModelData>(*seed_);
+            }
+            if (seed) importAhead(index, *seed, *skin, *file);
+        }
+        if (!file->imported && !file->loadErrors.errorPending()) file->skin = std::move(skin);
+        skin.reset();
+
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_[size_t(index - 1)] = std::move(file);
+            ready_[size_t(index - 1)] = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+void ZaSkinReadAhead::importAhead(int index, const ZaModelData& seed, ZaWFSkinFile& skin,
+                                  ZaReadAheadFile& file)
+{
+    auto data = std::make_unique<ZaModelData>(seed);
+    for (int b = 2; b <= index; ++b) data->addBody(ZaToolBody(b, bodyName_, sliderNames_));
+    const int materials = data->materials.count();
+
+    ZaImportSkin(*data, index, skin, true, false, scale_);
+    bool clean = !ztErrors.hasRecords() && data->materials.count() == materials &&
+                 ZaMissingMaterialNames().count() == 0;
+    if (clean && matchByTexture_) {
+        file.unmatched = ZaMatchTexturedPolygons(*data, index);
+        clean = !ztErrors.hasRecords();
+    }
+    ztErrors.clear();
+    ZaClearMissingMaterialNames();
+    if (!clean) return;
+
+    const ZtStr name = ZaToolBody(index, bodyName_, sliderNames_).name;
+    const ZtStr setName = ZaMDVerticesName(name);
+    TakeRecords(data->vertices, file.vertexSets,
+                [&](const ZaMDVertices& v) { return !v.name.isNull() && v.name == setName; });
+    file.library = skin.library;
+    file.imported = true;
+}
