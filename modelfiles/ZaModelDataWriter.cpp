@@ -1,9 +1,22 @@
 #include "modelfiles/ZaModelDataWriter.h"
 
+#include <pthread.h>
+
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <locale>
+#include <memory>
+#include <mutex>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 #include "foundation/ZtAppDirs.h"
+#include "foundation/ZtArray.h"
 #include "foundation/ZtError.h"
 #include "foundation/ZtFStream.h"
 #include "foundation/ZtStrUtil.h"
@@ -50,79 +63,6 @@ bool ZaMDPlainNumbers(const std::ostream& out)
            out.width() == 0 && out.getloc() == std::locale::classic();
 }
 
-// One line of numbers gathered beside a plain stream. A float the fast text
-// declines goes through the stream itself, after what was gathered so far.
-class ZaMDLine {
-public:
-    ZaMDLine(std::ostream& out, bool plain) : out_(out), plain_(plain) {}
-    ~ZaMDLine() { flush(); }
-    ZaMDLine(const ZaMDLine&) = delete;
-    ZaMDLine& operator=(const ZaMDLine&) = delete;
-
-    void put(const char* text, int length)
-    {
-        if (!plain_) {
-            out_.write(text, length);
-            return;
-        }
-        if (used_ + length > kSize) flush();
-        for (int i = 0; i < length; ++i) buffer_[used_++] = text[i];
-    }
-    void put(char c) { put(&c, 1); }
-    void put(float value)
-    {
-        if (!plain_) {
-            out_ << double(value);
-            return;
-        }
-        if (used_ + ZaMDFloatTextMax > kSize) flush();
-        int length = ZaMDFloatText(buffer_ + used_, value);
-        if (length > 0) {
-            used_ += length;
-            return;
-        }
-        flush();
-        out_ << double(value);
-    }
-    void put(int value)
-    {
-        if (!plain_) {
-            out_ << value;
-            return;
-        }
-        if (used_ + 12 > kSize) flush();
-        char digits[12];
-        int n = 0;
-        unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
-        do {
-            digits[n++] = char('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (value < 0) buffer_[used_++] = '-';
-        while (n > 0) buffer_[used_++] = digits[--n];
-    }
-    void putTriple(float a, float b, float c)
-    {
-        put(a);
-        put(' ');
-        put(b);
-        put(' ');
-        put(c);
-    }
-    void flush()
-    {
-        if (used_ > 0) out_.write(buffer_, used_);
-        used_ = 0;
-    }
-
-private:
-    static constexpr int kSize = 4096;
-    std::ostream& out_;
-    bool plain_;
-    int used_ = 0;
-    char buffer_[kSize];
-};
-
 void ZaMDPutTriple(std::ostream& out, float a, float b, float c)
 {
     ZaMDPut(out, a);
@@ -131,6 +71,290 @@ void ZaMDPutTriple(std::ostream& out, float a, float b, float c)
     out << ' ';
     ZaMDPut(out, c);
 }
+
+// Long runs of lines (coordinates, effects, index lists) are put together
+// beside a plain stream, piece by piece, and each piece is written in one
+// go. Pieces end at line ends, and the stream is checked after each one; a
+// stream that fails is seen at the first check after the piece it failed
+// in, with everything before that point written in order. Since the stream
+// takes nothing once it failed, the stream and the messages end up as they
+// would with each line written and checked on its own.
+//
+// Large runs are put together on worker threads, a few pieces ahead of the
+// writing; only the calling thread touches the stream. The workers read the
+// records and write their own pieces, nothing else. When no thread can be
+// started, the calling thread puts every piece together itself.
+
+// Characters for one piece; it grows as pieces need and is kept for the
+// next run.
+class ZaMDPieceText {
+public:
+    ZaMDPieceText() = default;
+    ZaMDPieceText(const ZaMDPieceText&) = delete;
+    ZaMDPieceText& operator=(const ZaMDPieceText&) = delete;
+    ~ZaMDPieceText() { std::free(data_); }
+
+    // Room for at least n characters, what was there is dropped.
+    char* room(size_t n)
+    {
+        if (n > size_) {
+            std::free(data_);
+            data_ = static_cast<char*>(std::malloc(n));
+            if (!data_) ZtArrayAllocationFailure(int(n > size_t(INT_MAX) ? INT_MAX : n), n);
+            size_ = n;
+        }
+        return data_;
+    }
+    char* data() const { return data_; }
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// One piece of a run: lines [begin, end) put together in text.
+class ZaMDPiece {
+public:
+    virtual ~ZaMDPiece() = default;
+    virtual void make() = 0;
+
+    ZaMDPieceText* text = nullptr;
+    int length = 0;
+    bool made = false;
+};
+
+// Threads that make pieces, started on first use and stopped when the pool
+// goes; one pool serves the whole file being written (see ZaMDWorkScope).
+class ZaMDWorkers {
+public:
+    ZaMDWorkers() = default;
+    ZaMDWorkers(const ZaMDWorkers&) = delete;
+    ZaMDWorkers& operator=(const ZaMDWorkers&) = delete;
+    ~ZaMDWorkers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_all();
+        for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+    }
+
+    // The number of threads running, starting them on the first call; 0
+    // when none could be started.
+    int threads()
+    {
+        if (!started_) {
+            started_ = true;
+            unsigned hardware = std::thread::hardware_concurrency();
+            int wanted = hardware > 1 ? int(hardware) - 1 : 0;
+            if (wanted > kMaxThreads) wanted = kMaxThreads;
+            for (int i = 0; i < wanted; ++i) {
+                pthread_t thread;
+                if (pthread_create(&thread, nullptr, &ZaMDWorkers::entry, this) != 0) break;
+                threads_.push_back(thread);
+            }
+        }
+        return int(threads_.size());
+    }
+
+    // The characters of slot k, kept from run to run.
+    ZaMDPieceText& text(int k)
+    {
+        while (int(texts_.size()) <= k) texts_.push_back(std::make_unique<ZaMDPieceText>());
+        return *texts_[size_t(k)];
+    }
+
+    void post(ZaMDPiece* piece)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            piece->made = false;
+            queue_.push_back(piece);
+        }
+        work_.notify_one();
+    }
+
+    void wait(ZaMDPiece* piece)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [piece] { return piece->made; });
+    }
+
+private:
+    static constexpr int kMaxThreads = 6;
+
+    static void* entry(void* self)
+    {
+        static_cast<ZaMDWorkers*>(self)->serve();
+        return nullptr;
+    }
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            ZaMDPiece* piece = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            piece->make();
+            lock.lock();
+            piece->made = true;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<ZaMDPiece*> queue_;
+    std::vector<pthread_t> threads_;
+    std::vector<std::unique_ptr<ZaMDPieceText>> texts_;
+    bool started_ = false;
+    bool stopping_ = false;
+};
+
+// The pool of the thread's current file: the outermost scope makes it, the
+// ones inside share it.
+thread_local ZaMDWorkers* zaMDCurrentWorkers = nullptr;
+
+class ZaMDWorkScope {
+public:
+    ZaMDWorkScope()
+    {
+        if (zaMDCurrentWorkers) return;
+        own_ = std::make_unique<ZaMDWorkers>();
+        zaMDCurrentWorkers = own_.get();
+    }
+    ~ZaMDWorkScope()
+    {
+        if (own_) zaMDCurrentWorkers = nullptr;
+    }
+    ZaMDWorkScope(const ZaMDWorkScope&) = delete;
+    ZaMDWorkScope& operator=(const ZaMDWorkScope&) = delete;
+
+    ZaMDWorkers& workers() { return *zaMDCurrentWorkers; }
+
+private:
+    std::unique_ptr<ZaMDWorkers> own_;
+};
+
+// A piece of the run of Lines: Lines::bound(i) is the most text line i can
+// take, Lines::put(i, p) writes line i at p and returns the end of it.
+template <class Lines>
+class ZaMDLinesPiece : public ZaMDPiece {
+public:
+    explicit ZaMDLinesPiece(const Lines& lines) : lines_(lines) {}
+
+    void set(int begin, int end, size_t bound)
+    {
+        begin_ = begin;
+        end_ = end;
+        text->room(bound);
+    }
+    void make() override
+    {
+        char* start = text->data();
+        char* p = start;
+        for (int i = begin_; i < end_; ++i) p = lines_.put(i, p);
+        length = int(p - start);
+    }
+
+private:
+    const Lines& lines_;
+    int begin_ = 0;
+    int end_ = 0;
+};
+
+// Writes lines [0, count) of the run; false once the stream has failed,
+// with nothing written after the check that saw it.
+template <class Lines>
+bool ZaMDPutRun(std::ostream& out, int count, const Lines& lines)
+{
+    // About this much text per piece, and at most kAhead pieces made ahead
+    // of the writing.
+    constexpr size_t kPieceText = size_t(1) << 19;
+    constexpr int kAhead = 12;
+    // Runs of fewer lines are put together on the calling thread.
+    constexpr int kThreadedLines = 8192;
+
+    ZaMDWorkScope scope;
+    const int threads = count >= kThreadedLines ? scope.workers().threads() : 0;
+    const int slots = threads > 0 ? kAhead : 1;
+    std::vector<std::unique_ptr<ZaMDLinesPiece<Lines>>> pieces;
+    for (int k = 0; k < slots; ++k) {
+        pieces.push_back(std::make_unique<ZaMDLinesPiece<Lines>>(lines));
+        pieces.back()->text = &scope.workers().text(k);
+    }
+
+    // Pieces are handed out in order; next is the first line not handed out.
+    int next = 0;
+    auto prepare = [&](ZaMDLinesPiece<Lines>& piece) {
+        int begin = next;
+        size_t bound = 0;
+        while (next < count && (next == begin || bound < kPieceText)) bound += lines.bound(next++);
+        piece.set(begin, next, bound);
+    };
+    int posted = 0;
+    int written = 0;
+    bool ok = true;
+    if (threads > 0) {
+        while (posted < slots && next < count) {
+            prepare(*pieces[posted]);
+            scope.workers().post(pieces[posted].get());
+            ++posted;
+        }
+    }
+    while (ok && (threads > 0 ? written < posted : next < count)) {
+        ZaMDLinesPiece<Lines>& piece = *pieces[written % slots];
+        if (threads > 0) {
+            scope.workers().wait(&piece);
+        } else {
+            prepare(piece);
+            piece.make();
+        }
+        out.write(piece.text->data(), piece.length);
+        ok = !ZaMDFailed(out);
+        ++written;
+        if (ok && threads > 0 && next < count) {
+            prepare(piece);
+            scope.workers().post(&piece);
+            ++posted;
+        }
+    }
+    // The workers are done with every piece before the pieces go.
+    for (; threads > 0 && written < posted; ++written) scope.workers().wait(pieces[written % slots].get());
+    return ok;
+}
+
+// The float at p, the end of its text. Zero, the most common value of all
+// in effects, is written on the spot.
+inline char* ZaMDFloatAt(char* p, float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (bits == 0) {
+        *p = '0';
+        return p + 1;
+    }
+    return p + ZaMDAnyFloatText(p, value);
+}
+
+// Three floats with a blank between them at p; the end of the text.
+inline char* ZaMDTripleText(char* p, float a, float b, float c)
+{
+    p = ZaMDFloatAt(p, a);
+    *p++ = ' ';
+    p = ZaMDFloatAt(p, b);
+    *p++ = ' ';
+    return ZaMDFloatAt(p, c);
+}
+
+// The longest line of numbers: eight blanks, three floats and an int with
+// their blanks and the line feed.
+constexpr size_t ZaMDLineMax = 8 + 3 * ZaMDFloatTextMax + ZaMDIntTextMax + 4;
 
 // An entry of one text: the key, the text and the end of the line.
 void ZaMDPutEntry(std::ostream& out, const char* key, const ZtStr& text)
@@ -209,21 +433,87 @@ bool ZaMDWriteEach(std::ostream& out, const ZtList<T*>& records, const char* mes
     return true;
 }
 
+// The corners of a sequence at p, each followed by a blank; the end of
+// the text. Room for ZaMDIndexTextMax characters per corner.
+char* ZaMDIndicesText(char* p, const int* indices, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        p += ZaMDIntText(p, indices[i]);
+        *p++ = ' ';
+    }
+    return p;
+}
+
+char* ZaMDIndicesText(char* p, const ZaMDTVertexIndex* indices, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        p += ZaMDIntText(p, indices[i].vertex);
+        *p++ = '/';
+        p += ZaMDIntText(p, indices[i].textureCoordinate);
+        *p++ = ' ';
+    }
+    return p;
+}
+
+constexpr int ZaMDIndexTextMax = 2 * ZaMDIntTextMax + 2;
+
+// The lines of an index block: "      ", the corners with a blank between
+// them; the line feed of each line but the last comes before the next.
+template <class I>
+struct ZaMDIndexLines {
+    const ZaMDPackedIndexList<I>& list;
+
+    size_t bound(int k) const
+    {
+        return 7 + size_t(ZaMDIndexTextMax) * size_t(list.offsets[k + 1] - list.offsets[k]);
+    }
+    char* put(int k, char* p) const
+    {
+        int n = 0;
+        const I* s = list.sequence(k, &n);
+        if (k > 0) *p++ = '\n';
+        std::memcpy(p, "      ", 6);
+        p = ZaMDIndicesText(p + 6, s, n);
+        // No blank after the last corner.
+        return n > 0 ? p - 1 : p;
+    }
+};
+
+// True when a sequence of the list is too long to be put together in
+// memory as one line; such lists go through the stream.
+template <class I>
+bool ZaMDHasHugeSequence(const ZaMDPackedIndexList<I>& list)
+{
+    constexpr unsigned long kHuge = 1ul << 20;
+    for (int k = 0; k < list.sequenceCount(); ++k) {
+        if (list.offsets[k + 1] - list.offsets[k] > kHuge) return true;
+    }
+    return false;
+}
+
+// A failure inside the block leaves the rest of it unwritten without a
+// message of its own; the material group reports it.
 template <class I>
 void ZaMDPutIndexBlock(std::ostream& out, const char* key, const ZaMDPackedIndexList<I>& list,
                        void (*writeOne)(std::ostream&, const I*, int))
 {
     if (list.isEmpty()) return;
     out << "    " << key << " {\n";
-    for (int k = 0; k < list.sequenceCount(); ++k) {
-        int n = 0;
-        const I* s = list.sequence(k, &n);
-        out << "      ";
-        writeOne(out, s, n);
-        if (ZaMDFailed(out)) return;
-        out << '\n';
+    if (!ZaMDPlainNumbers(out) || ZaMDHasHugeSequence(list)) {
+        for (int k = 0; k < list.sequenceCount(); ++k) {
+            int n = 0;
+            const I* s = list.sequence(k, &n);
+            out << "      ";
+            writeOne(out, s, n);
+            if (ZaMDFailed(out)) return;
+            out << '\n';
+        }
+        out << "    }\n";
+        return;
     }
-    out << "    }\n";
+    ZaMDIndexLines<I> lines{list};
+    if (!ZaMDPutRun(out, list.sequenceCount(), lines)) return;
+    out.write("\n    }\n", 7);
 }
 
 }  // namespace
@@ -342,18 +632,39 @@ void ZaMDBlendVEffects::write(std::ostream& out) const
     ZaMDPutEntry(out, "      SLIDER_GROUP: ", sliderGroup);
     ZaMDPutEntry(out, "      SLIDER_NAME: ", sliderName);
     out << "      VECTORS {\n";
-    const bool plain = ZaMDPlainNumbers(out);
-    for (int i = 0; i < vectors.count(); ++i) {
-        const Vector& v = vectors[i];
-        {
-            ZaMDLine line(out, plain);
-            line.put("        ", 8);
-            line.putTriple(v.dx, v.dy, v.dz);
-            line.put(' ');
-            line.put(v.index);
-            line.put('\n');
+    if (!ZaMDPlainNumbers(out)) {
+        for (int i = 0; i < vectors.count(); ++i) {
+            const Vector& v = vectors[i];
+            out.write("        ", 8);
+            out << double(v.dx);
+            out.write(" ", 1);
+            out << double(v.dy);
+            out.write(" ", 1);
+            out << double(v.dz);
+            out.write(" ", 1);
+            out << v.index;
+            out.write("\n", 1);
+            if (!ZaMDStreamOk(out)) return;
         }
-        if (!ZaMDStreamOk(out)) return;
+    } else if (vectors.count() > 0) {
+        struct Lines {
+            const Vector* vectors;
+            size_t bound(int) const { return ZaMDLineMax; }
+            char* put(int i, char* p) const
+            {
+                const Vector& v = vectors[i];
+                std::memcpy(p, "        ", 8);
+                p = ZaMDTripleText(p + 8, v.dx, v.dy, v.dz);
+                *p++ = ' ';
+                p += ZaMDIntText(p, v.index);
+                *p++ = '\n';
+                return p;
+            }
+        };
+        if (!ZaMDPutRun(out, vectors.count(), Lines{vectors.data()})) {
+            ZaMDFailWith("Unable to write file.");
+            return;
+        }
     }
     out << "      }\n";
     out << "    }\n";
@@ -367,11 +678,31 @@ void ZaMDFlexVEffects::write(std::ostream& out) const
     ZaMDPut(out, body);
     out << '\n';
     out << "      WEIGHTS {\n";
-    for (int i = 0; i < weights.count(); ++i) {
-        out << "        ";
-        ZaMDPut(out, weights[i].weight);
-        out << ' ' << weights[i].index << '\n';
-        if (!ZaMDStreamOk(out)) return;
+    if (!ZaMDPlainNumbers(out)) {
+        for (int i = 0; i < weights.count(); ++i) {
+            out << "        ";
+            ZaMDPut(out, weights[i].weight);
+            out << ' ' << weights[i].index << '\n';
+            if (!ZaMDStreamOk(out)) return;
+        }
+    } else if (weights.count() > 0) {
+        struct Lines {
+            const Weight* weights;
+            size_t bound(int) const { return ZaMDLineMax; }
+            char* put(int i, char* p) const
+            {
+                std::memcpy(p, "        ", 8);
+                p = ZaMDFloatAt(p + 8, weights[i].weight);
+                *p++ = ' ';
+                p += ZaMDIntText(p, weights[i].index);
+                *p++ = '\n';
+                return p;
+            }
+        };
+        if (!ZaMDPutRun(out, weights.count(), Lines{weights.data()})) {
+            ZaMDFailWith("Unable to write file.");
+            return;
+        }
     }
     out << "      }\n";
     out << "    }\n";
@@ -394,15 +725,34 @@ void ZaMDVertices::write(std::ostream& out) const
     }
     if (coordinates.count() > 0) {
         out << "  COORDINATES {\n";
-        const bool plain = ZaMDPlainNumbers(out);
-        for (int i = 0; i < coordinates.count(); ++i) {
-            const ZtPoint& p = coordinates[i];
-            {
-                ZaMDLine line(out, plain);
-                line.put("    ", 4);
-                line.putTriple(p.x, p.y, p.z);
+        if (!ZaMDPlainNumbers(out)) {
+            for (int i = 0; i < coordinates.count(); ++i) {
+                const ZtPoint& p = coordinates[i];
+                out.write("    ", 4);
+                out << double(p.x);
+                out.write(" ", 1);
+                out << double(p.y);
+                out.write(" ", 1);
+                out << double(p.z);
+                if (!ZaMDStreamOk(out)) return;
+                out << '\n';
             }
-            if (!ZaMDStreamOk(out)) return;
+        } else {
+            // The check of each line comes before its line feed.
+            struct Lines {
+                const ZtPoint* points;
+                size_t bound(int) const { return ZaMDLineMax; }
+                char* put(int i, char* p) const
+                {
+                    if (i > 0) *p++ = '\n';
+                    std::memcpy(p, "    ", 4);
+                    return ZaMDTripleText(p + 4, points[i].x, points[i].y, points[i].z);
+                }
+            };
+            if (!ZaMDPutRun(out, coordinates.count(), Lines{coordinates.data()})) {
+                ZaMDFailWith("Unable to write file.");
+                return;
+            }
             out << '\n';
         }
         out << "  }\n";
@@ -453,17 +803,33 @@ void ZaMDGeometry::write(std::ostream& out, bool withBones) const
     if (!ZaMDStreamOk(out)) return;
     if (textureCoordinates.count() > 0) {
         out << "  TEXTURE_COORDINATES {\n";
-        const bool plain = ZaMDPlainNumbers(out);
-        for (int i = 0; i < textureCoordinates.count(); ++i) {
-            {
-                ZaMDLine line(out, plain);
-                line.put("    ", 4);
-                line.put(textureCoordinates[i].u);
-                line.put(' ');
-                line.put(textureCoordinates[i].v);
-                line.put('\n');
+        if (!ZaMDPlainNumbers(out)) {
+            for (int i = 0; i < textureCoordinates.count(); ++i) {
+                out.write("    ", 4);
+                out << double(textureCoordinates[i].u);
+                out.write(" ", 1);
+                out << double(textureCoordinates[i].v);
+                out.write("\n", 1);
+                if (!ZaMDStreamOk(out)) return;
             }
-            if (!ZaMDStreamOk(out)) return;
+        } else {
+            struct Lines {
+                const ZaTextureCoords* coords;
+                size_t bound(int) const { return ZaMDLineMax; }
+                char* put(int i, char* p) const
+                {
+                    std::memcpy(p, "    ", 4);
+                    p = ZaMDFloatAt(p + 4, coords[i].u);
+                    *p++ = ' ';
+                    p = ZaMDFloatAt(p, coords[i].v);
+                    *p++ = '\n';
+                    return p;
+                }
+            };
+            if (!ZaMDPutRun(out, textureCoordinates.count(), Lines{textureCoordinates.data()})) {
+                ZaMDFailWith("Unable to write file.");
+                return;
+            }
         }
         out << "  }\n";
     }
@@ -517,6 +883,8 @@ void ZaMDInclude::writeNested(std::ostream& out) const
 
 void ZaWriteModelData(const ZaModelData& md, std::ostream& out)
 {
+    // One set of worker threads for every long run of the file.
+    ZaMDWorkScope scope;
     out << "Orv Graphic Model File\n";
     out << "v2.00\n";
     if (!ZaMDStreamOk(out)) return;

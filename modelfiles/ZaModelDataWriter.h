@@ -11,6 +11,13 @@
 // (which would turn the rest of it into entries of their own), fails its
 // section. The section writers are members of the records
 // (ZaMDBody::write ...).
+//
+// On a stream in its default state (classic locale, default flags,
+// precision and width) long runs of lines are put together beside the
+// stream, on a few worker threads while one file is written, and handed to
+// the stream in large pieces; the text, the failures and the messages are
+// those of writing line by line. Only the calling thread touches the
+// stream and the error chain; the workers only read the model data.
 
 #include <iosfwd>
 
