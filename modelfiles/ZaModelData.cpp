@@ -59,13 +59,17 @@ void ZaMDDeleteNamed(ZtArray<T*>& records, ZtStr name)
     ZaMDCompact(records);
 }
 
+namespace {
+
+// Deletes the records whose leading name is (or is not) in the list, in one
+// pass, and closes the gaps keeping the order of the rest.
 template <class T>
-void ZaMDDeleteUnlisted(ZtArray<T*>& records, const ZtList<ZtStr>& keep)
+void DeleteByList(ZtArray<T*>& records, const ZtList<ZtStr>& names, bool listed)
 {
-    std::set<ZtStr> listed;
-    for (ZtList<ZtStr>::ConstRange r(keep); !r.atEnd(); r.next()) listed.insert(*r);
+    std::set<ZtStr> set;
+    for (ZtList<ZtStr>::ConstRange r(names); !r.atEnd(); r.next()) set.insert(*r);
     for (int i = 0; i < records.count(); ++i) {
-        if (records[i] != nullptr && listed.count(ZaMDLeadingName(*records[i])) == 0) {
+        if (records[i] != nullptr && (set.count(ZaMDLeadingName(*records[i])) != 0) == listed) {
             delete records[i];
             records[i] = nullptr;
         }
@@ -73,9 +77,25 @@ void ZaMDDeleteUnlisted(ZtArray<T*>& records, const ZtList<ZtStr>& keep)
     ZaMDCompact(records);
 }
 
+} // namespace
+
+template <class T>
+void ZaMDDeleteUnlisted(ZtArray<T*>& records, const ZtList<ZtStr>& keep)
+{
+    DeleteByList(records, keep, false);
+}
+
+template <class T>
+void ZaMDDeleteListed(ZtArray<T*>& records, const ZtList<ZtStr>& names)
+{
+    DeleteByList(records, names, true);
+}
+
 template void ZaMDDeleteNamed<ZaMDVertices>(ZtArray<ZaMDVertices*>&, ZtStr);
 template void ZaMDDeleteNamed<ZaMDGeometry>(ZtArray<ZaMDGeometry*>&, ZtStr);
 template void ZaMDDeleteUnlisted<ZaMDMaterial>(ZtArray<ZaMDMaterial*>&, const ZtList<ZtStr>&);
+template void ZaMDDeleteListed<ZaMDVertices>(ZtArray<ZaMDVertices*>&, const ZtList<ZtStr>&);
+template void ZaMDDeleteListed<ZaMDGeometry>(ZtArray<ZaMDGeometry*>&, const ZtList<ZtStr>&);
 
 ZaModelData::ZaModelData()
     : bodiesExternal(false),

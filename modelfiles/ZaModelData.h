@@ -145,4 +145,9 @@ void ZaMDDeleteNamed(ZtArray<T*>& records, ZtStr name);
 template <class T>
 void ZaMDDeleteUnlisted(ZtArray<T*>& records, const ZtList<ZtStr>& keep);
 
+// Deletes every record whose name (vertex sets) or body (geometries) the
+// list holds, in one pass, keeping the order of the rest.
+template <class T>
+void ZaMDDeleteListed(ZtArray<T*>& records, const ZtList<ZtStr>& names);
+
 #endif

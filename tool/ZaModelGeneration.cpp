@@ -94,9 +94,14 @@ void GenerateModel(ZaModelData& modelData, const ZtStr& bodyName, ZtList<ZtStr>&
     GenerateBlendData(modelData, bodyName, group, objPaths, sliderNames);
     if (ztErrors.errorPending()) return;
 
+    // Nothing happens between the lines, so the records of all sliders go
+    // in one pass afterwards and many sliders cost no more than one each.
+    ZtList<ZtStr> bodies, sets;
     for (int k = 0; k < sliderNames.count(); ++k) {
         std::cerr << "Removing geometry for " << sliderNames[k].cStr() << ".\n";
-        modelData.removeGeometry(sliderNames[k]);
-        modelData.removeVertices(ZaMDVerticesName(sliderNames[k]));
+        bodies.append(sliderNames[k]);
+        sets.append(ZaMDVerticesName(sliderNames[k]));
     }
+    ZaMDDeleteListed(modelData.geometries, bodies);
+    ZaMDDeleteListed(modelData.vertices, sets);
 }

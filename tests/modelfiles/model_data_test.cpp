@@ -392,6 +392,18 @@ TEST(ModelDataTest, RemovalDeletesEveryMatchAndKeepsTheOrderOfTheRest)
     md.removeGeometry("none");
     EXPECT_EQ(md.geometries.count(), 1);
 
+    // Several names in one pass: the same as removing them one by one.
+    for (const char* body : {"c", "a", "d", "c", "e"}) md.addGeometry(MakeGeometry(body, nullptr));
+    ZtList<ZtStr> names;
+    for (const char* body : {"c", "a", "none"}) names.append(ZtStr(body));
+    ZaMDDeleteListed(md.geometries, names);
+    ASSERT_EQ(md.geometries.count(), 3);
+    EXPECT_STREQ(md.geometries[0]->body.cStr(), "b");
+    EXPECT_STREQ(md.geometries[1]->body.cStr(), "d");
+    EXPECT_STREQ(md.geometries[2]->body.cStr(), "e");
+    ZaMDDeleteListed(md.geometries, ZtList<ZtStr>());
+    EXPECT_EQ(md.geometries.count(), 3);
+
     md.addInclude(ZaMDInclude());
     md.deleteIncludes();
     EXPECT_EQ(md.includes.count(), 0);
