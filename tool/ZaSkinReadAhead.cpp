@@ -25,6 +25,16 @@ void TakeRecords(ZtDArray<T*>& records, std::vector<T*>& taken, Keep keep)
     }
 }
 
+// Deletes the records after the first `count` and shortens the array to
+// them.
+template <class T>
+void CutBack(ZtDArray<T*>& records, int count)
+{
+    if (records.count() <= count) return;
+    for (int i = count; i < records.count(); ++i) delete records[i];
+    records.resize(count);
+}
+
 } // namespace
 
 ZaReadAheadFile::~ZaReadAheadFile()
@@ -135,9 +145,10 @@ void ZaSkinReadAhead::work()
                 changed_.wait(lock, [&] { return stopping_ || seedGiven_; });
                 if (!stopping_ && seed_) seed = std::make_unique<ZaModelData>(*seed_);
             }
-            if (seed) importAhead(index, *seed, *skin, *file);
+            if (seed) importAhead(index, *seed, skin, *file);
         }
-        if (!file->imported && !file->loadErrors.errorPending()) file->skin = std::move(skin);
+        if (skin && !file->imported && !file->loadErrors.errorPending())
+            file->skin = std::move(skin);
         skin.reset();
 
         {
@@ -149,28 +160,41 @@ void ZaSkinReadAhead::work()
     }
 }
 
-void ZaSkinReadAhead::importAhead(int index, const ZaModelData& seed, ZaWFSkinFile& skin,
-                                  ZaReadAheadFile& file)
+void ZaSkinReadAhead::importAhead(int index, ZaModelData& seed,
+                                  std::unique_ptr<ZaWFSkinFile>& skin, ZaReadAheadFile& file)
 {
-    auto data = std::make_unique<ZaModelData>(seed);
-    for (int b = 2; b <= index; ++b) data->addBody(ZaToolBody(b, bodyName_, sliderNames_));
-    const int materials = data->materials.count();
+    // The import and the match only append records, so the seed itself
+    // serves and is cut back to its own records afterwards. Of the bodies
+    // the file's own is enough: the import reads no other.
+    const int bodies = seed.bodies.count();
+    const int materials = seed.materials.count();
+    const int geometries = seed.geometries.count();
+    const int vertexSets = seed.vertices.count();
+    seed.addBody(ZaToolBody(index, bodyName_, sliderNames_));
 
-    ZaImportSkin(*data, index, skin, true, false, scale_);
-    bool clean = !ztErrors.hasRecords() && data->materials.count() == materials &&
+    ZaImportSkin(seed, index, *skin, true, false, scale_);
+    bool clean = !ztErrors.hasRecords() && seed.materials.count() == materials &&
                  ZaMissingMaterialNames().count() == 0;
+    if (clean) {
+        // The match reads only the model data: the skin can go first.
+        file.library = skin->library;
+        skin.reset();
+    }
     if (clean && matchByTexture_) {
-        file.unmatched = ZaMatchTexturedPolygons(*data, index);
+        file.unmatched = ZaMatchTexturedPolygons(seed, index);
         clean = !ztErrors.hasRecords();
     }
     ztErrors.clear();
     ZaClearMissingMaterialNames();
-    if (!clean) return;
 
-    const ZtStr name = ZaToolBody(index, bodyName_, sliderNames_).name;
-    const ZtStr setName = ZaMDVerticesName(name);
-    TakeRecords(data->vertices, file.vertexSets,
-                [&](const ZaMDVertices& v) { return !v.name.isNull() && v.name == setName; });
-    file.library = skin.library;
-    file.imported = true;
+    if (clean) {
+        const ZtStr setName = ZaMDVerticesName(ZaToolBody(index, bodyName_, sliderNames_).name);
+        TakeRecords(seed.vertices, file.vertexSets,
+                    [&](const ZaMDVertices& v) { return !v.name.isNull() && v.name == setName; });
+        file.imported = true;
+    }
+    CutBack(seed.bodies, bodies);
+    CutBack(seed.materials, materials);
+    CutBack(seed.geometries, geometries);
+    CutBack(seed.vertices, vertexSets);
 }

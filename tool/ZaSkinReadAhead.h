@@ -7,8 +7,10 @@
 //
 // A reading thread loads a file with its own error chain. Once the run has
 // imported the neutral file and handed over a copy of its model data (the
-// seed), a blend file is imported into a private copy of that seed with
-// the bodies up to its own. That import stands for the run's own when it
+// seed), a blend file is imported into the thread's own copy of the seed
+// with the file's body added; the copy is cut back to the seed's records
+// afterwards (the import reads no other body, and only appends records).
+// That import stands for the run's own when it
 // posted nothing, created no material and missed no material: the seed's
 // materials come first in the run's model data too, so the run would have
 // found the same ones and made the same records. Otherwise the loaded skin
@@ -80,7 +82,7 @@ class ZaSkinReadAhead {
 
   private:
     void work();
-    void importAhead(int index, const ZaModelData& seed, ZaWFSkinFile& skin,
+    void importAhead(int index, ZaModelData& seed, std::unique_ptr<ZaWFSkinFile>& skin,
                      ZaReadAheadFile& file);
 
     std::vector<ZtStr> paths_;
