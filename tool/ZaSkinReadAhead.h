@@ -10,11 +10,11 @@
 // seed), a blend file is imported into the thread's own copy of the seed
 // with the file's body added; the copy is cut back to the seed's records
 // afterwards (the import reads no other body, and only appends records).
-// That import stands for the run's own when it
-// posted nothing, created no material and missed no material: the seed's
-// materials come first in the run's model data too, so the run would have
-// found the same ones and made the same records. Otherwise the loaded skin
-// is kept and the run imports it itself.
+// That import stands for the run's own when it posted nothing, created no
+// material and missed no material: the seed's materials come first in the
+// run's model data too, so the run would have found the same ones and made
+// the same records. Otherwise the loaded skin is kept and the run imports
+// it itself.
 //
 // At most a few files more than there are threads are read ahead of the
 // one the run waits for, so memory stays bounded by the thread count.
