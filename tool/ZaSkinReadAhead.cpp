@@ -9,9 +9,6 @@
 
 namespace {
 
-// Reading threads beyond this gain little and cost a skin's memory each.
-constexpr unsigned kMaxThreads = 8;
-
 // Takes the records of the array that satisfy keep out of it, in order,
 // leaving null entries behind (the model data skips those).
 template <class T, class Keep>
@@ -58,7 +55,7 @@ ZaMDBody ZaToolBody(int index, const ZtStr& bodyName, const ZtDArray<ZtStr>& sli
 
 ZaSkinReadAhead::ZaSkinReadAhead(const ZtList<ZtStr>& objPaths, const ZtStr& bodyName,
                                  const ZtDArray<ZtStr>& sliderNames, bool matchByTexture,
-                                 float scale)
+                                 float scale, unsigned threadLimit)
     : bodyName_(bodyName), sliderNames_(sliderNames), matchByTexture_(matchByTexture),
       scale_(scale)
 {
@@ -67,11 +64,13 @@ ZaSkinReadAhead::ZaSkinReadAhead(const ZtList<ZtStr>& objPaths, const ZtStr& bod
     done_.resize(paths_.size());
     ready_.assign(paths_.size(), false);
 
-    unsigned threads = std::thread::hardware_concurrency();
-    if (threads == 0) threads = 2;
-    threads = std::min({threads, kMaxThreads, unsigned(std::max(files, 1))});
+    const unsigned threads = threadLimit == 0 ? 0 : ZtThread::usefulCount(files, threadLimit);
     window_ = int(threads) + 2;
-    for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
+    for (unsigned t = 0; t < threads; ++t) {
+        auto thread = std::make_unique<ZtThread>();
+        if (!thread->start([this] { work(); })) break;
+        threads_.push_back(std::move(thread));
+    }
 }
 
 ZaSkinReadAhead::~ZaSkinReadAhead()
@@ -86,13 +85,13 @@ void ZaSkinReadAhead::stop()
         stopping_ = true;
     }
     changed_.notify_all();
-    for (std::thread& t : threads_)
-        if (t.joinable()) t.join();
+    for (std::unique_ptr<ZtThread>& t : threads_) t->join();
     threads_.clear();
 }
 
 std::unique_ptr<ZaReadAheadFile> ZaSkinReadAhead::take(int index)
 {
+    if (threads_.empty()) return load(index);
     std::unique_lock<std::mutex> lock(mutex_);
     const size_t at = size_t(index - 1);
     changed_.wait(lock, [&] { return ready_[at]; });
@@ -100,6 +99,20 @@ std::unique_ptr<ZaReadAheadFile> ZaSkinReadAhead::take(int index)
     std::unique_ptr<ZaReadAheadFile> file = std::move(done_[at]);
     lock.unlock();
     changed_.notify_all();
+    return file;
+}
+
+std::unique_ptr<ZaReadAheadFile> ZaSkinReadAhead::load(int index)
+{
+    // The load posts on this thread's chain, which is put back afterwards.
+    ZtError pending = ztErrors;
+    ztErrors.clear();
+    auto file = std::make_unique<ZaReadAheadFile>();
+    auto skin = std::make_unique<ZaWFSkinFile>();
+    skin->load(paths_[size_t(index - 1)].cStr(), false);
+    file->loadErrors = ztErrors;
+    ztErrors = pending;
+    if (!file->loadErrors.errorPending()) file->skin = std::move(skin);
     return file;
 }
 

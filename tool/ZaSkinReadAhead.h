@@ -17,18 +17,19 @@
 // it itself.
 //
 // At most a few files more than there are threads are read ahead of the
-// one the run waits for, so memory stays bounded by the thread count.
+// one the run waits for, so memory stays bounded by the thread count. When
+// the system gives no thread at all, each file is loaded when it is taken.
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "foundation/ZtArray.h"
 #include "foundation/ZtError.h"
 #include "foundation/ZtList.h"
 #include "foundation/ZtStr.h"
+#include "foundation/ZtThread.h"
 #include "modelfiles/ZaModelData.h"
 #include "wavefront/ZaWFSkinFile.h"
 
@@ -62,9 +63,14 @@ ZaMDBody ZaToolBody(int index, const ZtStr& bodyName, const ZtDArray<ZtStr>& sli
 
 class ZaSkinReadAhead {
   public:
-    // Starts reading at once.
+    // Reading threads beyond this gain little and cost a skin's memory each.
+    static constexpr unsigned kThreadLimit = 8;
+
+    // Starts reading at once, on at most threadLimit threads (none: each
+    // file is loaded when it is taken).
     ZaSkinReadAhead(const ZtList<ZtStr>& objPaths, const ZtStr& bodyName,
-                    const ZtDArray<ZtStr>& sliderNames, bool matchByTexture, float scale);
+                    const ZtDArray<ZtStr>& sliderNames, bool matchByTexture, float scale,
+                    unsigned threadLimit = kThreadLimit);
     ZaSkinReadAhead(const ZaSkinReadAhead&) = delete;
     ZaSkinReadAhead& operator=(const ZaSkinReadAhead&) = delete;
     // Stops and waits for the threads.
@@ -82,6 +88,8 @@ class ZaSkinReadAhead {
 
   private:
     void work();
+    // Loads one file on the calling thread, for a reader that got no thread.
+    std::unique_ptr<ZaReadAheadFile> load(int index);
     void importAhead(int index, ZaModelData& seed, std::unique_ptr<ZaWFSkinFile>& skin,
                      ZaReadAheadFile& file);
 
@@ -101,7 +109,7 @@ class ZaSkinReadAhead {
     bool stopping_ = false;
     std::unique_ptr<ZaModelData> seed_;
     bool seedGiven_ = false;
-    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<ZtThread>> threads_;
 };
 
 #endif

@@ -79,8 +79,13 @@ void ImportInPlace(const ZaModelData& seed, const FileSet& set, int index, std::
     vertices = Text(*data.findVertices(ZaMDVerticesName(name)));
 }
 
-TEST_F(SkinReadAhead, FilesComeBackInOrderAsTheRunWouldHaveThem)
+// Without threads (none to be had) every file is loaded when it is taken
+// and comes back as a skin for the run to import.
+class SkinReadAheadThreads : public SkinReadAhead, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(SkinReadAheadThreads, FilesComeBackInOrderAsTheRunWouldHaveThem)
 {
+    const unsigned threads = GetParam();
     enum Kind { Imported, Skin, Failed };
     FileSet set;
     std::vector<Kind> kinds;
@@ -100,7 +105,7 @@ TEST_F(SkinReadAhead, FilesComeBackInOrderAsTheRunWouldHaveThem)
         }
     }
 
-    ZaSkinReadAhead reader(set.paths, "face", set.sliders, false, 1.0f);
+    ZaSkinReadAhead reader(set.paths, "face", set.sliders, false, 1.0f, threads);
     std::unique_ptr<ZaReadAheadFile> neutral = reader.take(1);
     ASSERT_TRUE(neutral->skin);
     EXPECT_FALSE(neutral->imported);
@@ -115,7 +120,9 @@ TEST_F(SkinReadAhead, FilesComeBackInOrderAsTheRunWouldHaveThem)
         SCOPED_TRACE(k);
         std::unique_ptr<ZaReadAheadFile> file = reader.take(k);
         ASSERT_TRUE(file);
-        switch (kinds[size_t(k - 2)]) {
+        Kind kind = kinds[size_t(k - 2)];
+        if (threads == 0 && kind == Imported) kind = Skin;
+        switch (kind) {
         case Imported: {
             EXPECT_TRUE(file->imported);
             EXPECT_FALSE(file->skin);
@@ -142,6 +149,8 @@ TEST_F(SkinReadAhead, FilesComeBackInOrderAsTheRunWouldHaveThem)
     }
     EXPECT_FALSE(ztErrors.hasRecords());
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, SkinReadAheadThreads, ::testing::Values(0u, 1u, 8u));
 
 TEST_F(SkinReadAhead, StoppingEarlyLeavesNoThreadBehind)
 {
