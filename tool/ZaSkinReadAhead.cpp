@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/ZtAppDirs.h"
+#include "foundation/ZtEnv.h"
 #include "modelfiles/ZaMDVertices.h"
 #include "tool/ZaTextureMatch.h"
 #include "wavefront/ZaImportMaterial.h"
@@ -64,6 +66,13 @@ ZaSkinReadAhead::ZaSkinReadAhead(const ZtList<ZtStr>& objPaths, const ZtStr& bod
     done_.resize(paths_.size());
     ready_.assign(paths_.size(), false);
 
+    // The application base directory is worked out on its first use and
+    // kept for the process: that happens here, before any thread reads it.
+    // A load that looks for the default material library without HOME
+    // ends the process, which must happen after the lines of the files
+    // before it: without HOME each file is loaded when it is taken.
+    ZtAppBaseDir();
+    if (ZtGetEnv("HOME").isNull()) threadLimit = 0;
     const unsigned threads = threadLimit == 0 ? 0 : ZtThread::usefulCount(files, threadLimit);
     window_ = int(threads) + 2;
     for (unsigned t = 0; t < threads; ++t) {

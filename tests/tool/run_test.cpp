@@ -50,11 +50,13 @@ std::string Expected(const std::string& name)
 // Runs the program in dir with stdout and stderr going to files there; the
 // exit status, or -1 when it did not exit normally.
 int Run(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
-        const fs::path& outFile, const fs::path& errFile)
+        const fs::path& outFile, const fs::path& errFile, bool withHome = true)
 {
-    std::vector<std::string> envText = {"HOME=" + dir.string(),
-                                        "WF_MTL_LIB=" + (dir / "default.mtl").string(),
-                                        "PATH=/usr/local/bin:/usr/bin:/bin"};
+    std::vector<std::string> envText = {"PATH=/usr/local/bin:/usr/bin:/bin"};
+    if (withHome) {
+        envText.push_back("HOME=" + dir.string());
+        envText.push_back("WF_MTL_LIB=" + (dir / "default.mtl").string());
+    }
     if (const char* asan = std::getenv("ASAN_OPTIONS")) envText.push_back(std::string("ASAN_OPTIONS=") + asan);
     if (const char* ubsan = std::getenv("UBSAN_OPTIONS"))
         envText.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
@@ -264,6 +266,23 @@ TEST(ToolRun, BadInputEndsWithItsMessage)
          {{"x.mdl", "smile.mdl", false}}, {}, {"x.dof"}},
     };
     for (const RunCase& c : cases) Check(c);
+}
+
+// Without HOME (and without a library variable) a blend file that names no
+// material library ends the run when its default library is looked for:
+// the lines of the files before it come first, none of those after it.
+TEST(ToolRun, WithoutHomeTheDefaultLibraryEndsTheRunInItsPlace)
+{
+    RunDir run;
+    fs::path out = run.dir / "stdout";
+    fs::path err = run.dir / "stderr";
+    int status = ::Run(Binary(),
+                       {"x.mdl", "face", "neutral.obj", "smile.obj", "nolib/wink.obj", "blink.obj"},
+                       run.work, out, err, false);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadFile(out), "Generating model.\n");
+    EXPECT_EQ(ReadFile(err), Expected("no_home.stderr"));
+    for (const char* a : kNothing) EXPECT_FALSE(fs::exists(run.work / a)) << a;
 }
 
 } // namespace
