@@ -4,13 +4,13 @@
 #   bench/tool_speed.sh [<build directory>] [<grid side>] [<blend shapes>]
 #
 # Generates a grid of side x side vertices with texture coordinates (224 by
-# default) and that many blend shapes (52), about 250 MB of OBJ text, then
+# default) and that many blend shapes (52), about 300 MB of OBJ text, then
 # times, in this order: wc -l over all files, the plain run, and the run
 # with -by_tex on blend files that list vertices and faces in shuffled
-# order. Prints wall time and peak memory of each run and the ratio to
-# wc -l. Budget: a plain run within 20 times wc -l (aim 10), under 512 MiB,
-# and -by_tex within twice the plain run. Run it again with a doubled side
-# or shape count to see the growth.
+# order, each the fastest of three runs. Prints wall time and peak memory
+# of each and the ratio to wc -l. Budget: a plain run within 20 times wc -l
+# (aim 10), under 512 MiB, and -by_tex within twice the plain run. Run it
+# again with a doubled side or shape count to see the growth.
 set -e
 build=$(cd "${1:-build}" && pwd)
 side=${2:-224}
@@ -66,10 +66,20 @@ cd "$work"
 size=$(du -cm neutral.obj shape*.obj | tail -1 | cut -f1)
 echo "grid ${side}x${side}, $shapes shapes, ${size} MB of OBJ per set"
 
+# The files just written are flushed first, so that their write-back does
+# not run during the timings. Each command runs three times; the fastest
+# time and the largest peak memory are kept.
+sync
 measure() {
-    /usr/bin/time -f "%e %M" -o "$work/time.out" "$@" >/dev/null 2>"$work/run.err" || {
-        cat "$work/run.err"; exit 1; }
-    cat "$work/time.out"
+    best=""; most=0
+    for round in 1 2 3; do
+        /usr/bin/time -f "%e %M" -o "$work/time.out" "$@" >/dev/null 2>"$work/run.err" || {
+            cat "$work/run.err"; exit 1; }
+        read t m < "$work/time.out"
+        if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+        [ "$m" -gt "$most" ] && most=$m
+    done
+    echo "$best $most"
 }
 
 set -- $(measure wc -l neutral.obj shape*.obj)
