@@ -8,9 +8,9 @@
 #include "model/ZaMDSliderGroup.h"
 #include "tool/ZaBlendData.h"
 #include "tool/ZaTextureMatch.h"
-#include "wavefront/ZaImportSkin.h"
 #include "tool/ZaSkinReadAhead.h"
 #include "wavefront/ZaImportMaterial.h"
+#include "wavefront/ZaImportSkin.h"
 #include "wavefront/ZaWFSkinFile.h"
 
 namespace {
@@ -59,7 +59,7 @@ void GenerateModel(ZaModelData& modelData, const ZtStr& bodyName, ZtList<ZtStr>&
         if (ztErrors.errorPending()) return;
 
         modelData.addBody(ZaToolBody(i, bodyName, sliderNames));
-        const ZaMDBody* stored = modelData.findBodyById(i);
+        const ZaMDBody* stored = modelData.bodies[modelData.bodies.count() - 1];
         std::cerr << "Adding geometry for " << (stored ? stored->name.cStr() : "") << ".\n";
 
         if (file->imported) {
