@@ -1,6 +1,5 @@
 #include "modelfiles/ZaModelDataWriter.h"
 
-#include <pthread.h>
 
 #include <climits>
 #include <condition_variable>
@@ -20,6 +19,7 @@
 #include "foundation/ZtError.h"
 #include "foundation/ZtFStream.h"
 #include "foundation/ZtStrUtil.h"
+#include "foundation/ZtThread.h"
 #include "modelfiles/ZaMDNumberText.h"
 #include "modelfiles/ZaModelDataCache.h"
 
@@ -137,7 +137,7 @@ public:
             stopping_ = true;
         }
         work_.notify_all();
-        for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+        for (std::unique_ptr<ZtThread>& thread : threads_) thread->join();
     }
 
     // The number of threads running, starting them on the first call; 0
@@ -150,9 +150,9 @@ public:
             int wanted = hardware > 1 ? int(hardware) - 1 : 0;
             if (wanted > kMaxThreads) wanted = kMaxThreads;
             for (int i = 0; i < wanted; ++i) {
-                pthread_t thread;
-                if (pthread_create(&thread, nullptr, &ZaMDWorkers::entry, this) != 0) break;
-                threads_.push_back(thread);
+                auto thread = std::make_unique<ZtThread>();
+                if (!thread->start([this] { serve(); })) break;
+                threads_.push_back(std::move(thread));
             }
         }
         return int(threads_.size());
@@ -184,12 +184,6 @@ public:
 private:
     static constexpr int kMaxThreads = 6;
 
-    static void* entry(void* self)
-    {
-        static_cast<ZaMDWorkers*>(self)->serve();
-        return nullptr;
-    }
-
     void serve()
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -210,7 +204,7 @@ private:
     std::condition_variable work_;
     std::condition_variable done_;
     std::deque<ZaMDPiece*> queue_;
-    std::vector<pthread_t> threads_;
+    std::vector<std::unique_ptr<ZtThread>> threads_;
     std::vector<std::unique_ptr<ZaMDPieceText>> texts_;
     bool started_ = false;
     bool stopping_ = false;

@@ -34,15 +34,6 @@ void TakeOverErrors(const ZtError& chain)
     }
 }
 
-template <class T>
-void AppendRecords(ZtDArray<T*>& records, std::vector<T*>& taken)
-{
-    const int old = records.count();
-    records.resize(old + int(taken.size()));
-    for (size_t k = 0; k < taken.size(); ++k) records[old + int(k)] = taken[k];
-    taken.clear();
-}
-
 } // namespace
 
 void GenerateModel(ZaModelData& modelData, const ZtStr& bodyName, ZtList<ZtStr>& objPaths,
@@ -63,7 +54,7 @@ void GenerateModel(ZaModelData& modelData, const ZtStr& bodyName, ZtList<ZtStr>&
         std::cerr << "Adding geometry for " << (stored ? stored->name.cStr() : "") << ".\n";
 
         if (file->imported) {
-            AppendRecords(modelData.vertices, file->vertexSets);
+            ZaMDHandOver(modelData.vertices, file->vertexSets);
             ZaReportMissingMaterials(file->library);
         } else {
             ZaImportSkin(modelData, i, *file->skin, true, false, scale);

@@ -14,11 +14,11 @@ namespace {
 // Takes the records of the array that satisfy keep out of it, in order,
 // leaving null entries behind (the model data skips those).
 template <class T, class Keep>
-void TakeRecords(ZtDArray<T*>& records, std::vector<T*>& taken, Keep keep)
+void TakeRecords(ZtDArray<T*>& records, ZtGrowArray<T*>& taken, Keep keep)
 {
     for (int i = 0; i < records.count(); ++i) {
         if (records[i] && keep(*records[i])) {
-            taken.push_back(records[i]);
+            taken.append(records[i]);
             records[i] = nullptr;
         }
     }
@@ -38,7 +38,7 @@ void CutBack(ZtDArray<T*>& records, int count)
 
 ZaReadAheadFile::~ZaReadAheadFile()
 {
-    for (ZaMDVertices* v : vertexSets) delete v;
+    for (int i = 0; i < vertexSets.count(); ++i) delete vertexSets[i];
 }
 
 ZaMDBody ZaToolBody(int index, const ZtStr& bodyName, const ZtDArray<ZtStr>& sliderNames)
@@ -154,24 +154,15 @@ void ZaSkinReadAhead::work()
             index = next_++;
         }
 
-        auto file = std::make_unique<ZaReadAheadFile>();
-        auto skin = std::make_unique<ZaWFSkinFile>();
-        ztErrors.clear();
-        skin->load(paths_[size_t(index - 1)].cStr(), false);
-        file->loadErrors = ztErrors;
-        ztErrors.clear();
-
-        if (index > 1 && !file->loadErrors.errorPending()) {
+        std::unique_ptr<ZaReadAheadFile> file = load(index);
+        if (index > 1 && file->skin) {
             if (!seed) {
                 std::unique_lock<std::mutex> lock(mutex_);
                 changed_.wait(lock, [&] { return stopping_ || seedGiven_; });
                 if (!stopping_ && seed_) seed = std::make_unique<ZaModelData>(*seed_);
             }
-            if (seed) importAhead(index, *seed, skin, *file);
+            if (seed) importAhead(index, *seed, *file);
         }
-        if (skin && !file->imported && !file->loadErrors.errorPending())
-            file->skin = std::move(skin);
-        skin.reset();
 
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -182,8 +173,7 @@ void ZaSkinReadAhead::work()
     }
 }
 
-void ZaSkinReadAhead::importAhead(int index, ZaModelData& seed,
-                                  std::unique_ptr<ZaWFSkinFile>& skin, ZaReadAheadFile& file)
+void ZaSkinReadAhead::importAhead(int index, ZaModelData& seed, ZaReadAheadFile& file)
 {
     // The import and the match only append records, so the seed itself
     // serves and is cut back to its own records afterwards. Of the bodies
@@ -194,13 +184,13 @@ void ZaSkinReadAhead::importAhead(int index, ZaModelData& seed,
     const int vertexSets = seed.vertices.count();
     seed.addBody(ZaToolBody(index, bodyName_, sliderNames_));
 
-    ZaImportSkin(seed, index, *skin, true, false, scale_);
+    ZaImportSkin(seed, index, *file.skin, true, false, scale_);
     bool clean = !ztErrors.hasRecords() && seed.materials.count() == materials &&
                  ZaMissingMaterialNames().count() == 0;
     if (clean) {
         // The match reads only the model data: the skin can go first.
-        file.library = skin->library;
-        skin.reset();
+        file.library = file.skin->library;
+        file.skin.reset();
     }
     if (clean && matchByTexture_) {
         file.unmatched = ZaMatchTexturedPolygons(seed, index);

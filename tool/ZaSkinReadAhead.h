@@ -27,6 +27,7 @@
 
 #include "foundation/ZtArray.h"
 #include "foundation/ZtError.h"
+#include "foundation/ZtGrowArray.h"
 #include "foundation/ZtList.h"
 #include "foundation/ZtStr.h"
 #include "foundation/ZtThread.h"
@@ -50,7 +51,7 @@ class ZaReadAheadFile {
     // not kept: nothing after the texture match reads a blend body's
     // geometry, and the run removes it before writing.
     bool imported = false;
-    std::vector<ZaMDVertices*> vertexSets;
+    ZtGrowArray<ZaMDVertices*> vertexSets;
     // The skin's library, for the report of missing materials.
     ZaWFMaterialLib library;
     // With texture matching: what ZaMatchTexturedPolygons returned.
@@ -88,10 +89,13 @@ class ZaSkinReadAhead {
 
   private:
     void work();
-    // Loads one file on the calling thread, for a reader that got no thread.
+    // Loads one file on the calling thread, whose error chain is left as
+    // it was.
     std::unique_ptr<ZaReadAheadFile> load(int index);
-    void importAhead(int index, ZaModelData& seed, std::unique_ptr<ZaWFSkinFile>& skin,
-                     ZaReadAheadFile& file);
+    // Imports the loaded skin of the file into the seed; when that import
+    // stands for the run's own, the file's vertex set is taken over and
+    // its skin let go.
+    void importAhead(int index, ZaModelData& seed, ZaReadAheadFile& file);
 
     std::vector<ZtStr> paths_;
     ZtStr bodyName_;

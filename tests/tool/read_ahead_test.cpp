@@ -127,7 +127,7 @@ TEST_P(SkinReadAheadThreads, FilesComeBackInOrderAsTheRunWouldHaveThem)
             EXPECT_TRUE(file->imported);
             EXPECT_FALSE(file->skin);
             EXPECT_FALSE(file->loadErrors.hasRecords());
-            ASSERT_EQ(file->vertexSets.size(), 1u);
+            ASSERT_EQ(file->vertexSets.count(), 1);
             std::string vertices;
             ImportInPlace(data, set, k, vertices);
             EXPECT_EQ(Text(*file->vertexSets[0]), vertices);
@@ -137,7 +137,7 @@ TEST_P(SkinReadAheadThreads, FilesComeBackInOrderAsTheRunWouldHaveThem)
         case Skin:
             EXPECT_FALSE(file->imported);
             ASSERT_TRUE(file->skin);
-            EXPECT_TRUE(file->vertexSets.empty());
+            EXPECT_EQ(file->vertexSets.count(), 0);
             EXPECT_FALSE(file->loadErrors.hasRecords());
             break;
         case Failed:
