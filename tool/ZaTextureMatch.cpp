@@ -62,6 +62,41 @@ bool SameCorners(const ZaMDGeometry& neutral, const ZaMDTVertexIndex* a,
     return true;
 }
 
+// The keys of a polygon list worked out a few polygons ahead of their use,
+// in a ring; each key is handed to fetch as it is made, so that what the
+// key leads to is on its way from memory by the time it is needed.
+template <class Fetch>
+class KeysAhead {
+  public:
+    static constexpr int kAhead = 16;
+
+    KeysAhead(const ZaMDGeometry& geometry, const ZaMDTIndexList& polygons, Fetch fetch)
+        : geometry_(geometry), polygons_(polygons), fetch_(fetch) {}
+
+    // Works out the key of polygon p.
+    void make(int p)
+    {
+        int length = 0;
+        const ZaMDTVertexIndex* corners = polygons_.sequence(p, &length);
+        keyed_[p % kAhead] = PolygonKey(geometry_, corners, length, keys_[p % kAhead]);
+        if (keyed_[p % kAhead]) fetch_(keys_[p % kAhead]);
+    }
+    // Polygon p's key, made within the last kAhead calls; false when the
+    // polygon has none.
+    bool key(int p, uint64_t& key) const
+    {
+        key = keys_[p % kAhead];
+        return keyed_[p % kAhead];
+    }
+
+  private:
+    const ZaMDGeometry& geometry_;
+    const ZaMDTIndexList& polygons_;
+    Fetch fetch_;
+    uint64_t keys_[kAhead] = {};
+    bool keyed_[kAhead] = {};
+};
+
 // The textured polygons of one blend group by key. A slot holds a key and
 // the first polygon with it; later polygons of the same key follow in list
 // order through next_, so the first equal candidate is the first match of a
@@ -79,22 +114,16 @@ class PolygonIndex {
         next_.assign(size_t(n), -1);
         // Walking the list backwards and putting each polygon in front of
         // those of its key leaves every chain in list order.
-        // Keys are worked out a few polygons ahead, so that their slots
-        // are on their way from memory by the time they are filled.
-        constexpr int kAhead = 16;
-        uint64_t keys[kAhead];
-        bool keyed[kAhead];
-        auto keyOf = [&](int q) {
-            int length = 0;
-            const ZaMDTVertexIndex* corners = polygons.sequence(q, &length);
-            keyed[q % kAhead] = PolygonKey(geometry, corners, length, keys[q % kAhead]);
-            if (keyed[q % kAhead]) prefetch(keys[q % kAhead]);
-        };
-        for (int q = n - 1; q >= 0 && q >= n - kAhead; --q) keyOf(q);
+        // Keys are worked out ahead, so that their slots are on their way
+        // from memory by the time they are filled.
+        auto fetch = [this](uint64_t key) { prefetch(key); };
+        KeysAhead<decltype(fetch)> keys(geometry, polygons, fetch);
+        constexpr int kAhead = KeysAhead<decltype(fetch)>::kAhead;
+        for (int q = n - 1; q >= 0 && q >= n - kAhead; --q) keys.make(q);
         for (int q = n - 1; q >= 0; --q) {
-            const bool hasKey = keyed[q % kAhead];
-            const uint64_t key = keys[q % kAhead];
-            if (q - kAhead >= 0) keyOf(q - kAhead);
+            uint64_t key;
+            const bool hasKey = keys.key(q, key);
+            if (q - kAhead >= 0) keys.make(q - kAhead);
             if (!hasKey) continue;
             Slot& slot = slots_[Find(key)];
             if (slot.first != -1) next_[size_t(q)] = slot.first;
@@ -225,29 +254,24 @@ int ZaMatchTexturedPolygons(ZaModelData& modelData, int blendBodyId)
         // its first candidate is read from the slot a little later and that
         // candidate's corners fetched; by the time the polygon is compared,
         // both have come from memory.
-        constexpr int kSlotAhead = 16;
-        constexpr int kCandidateAhead = 8;
+        auto fetch = [&index](uint64_t key) { index.prefetch(key); };
+        KeysAhead<decltype(fetch)> keys(*neutral, neutralPolygons, fetch);
+        constexpr int kSlotAhead = KeysAhead<decltype(fetch)>::kAhead;
+        constexpr int kCandidateAhead = kSlotAhead / 2;
         const int polygons = neutralPolygons.sequenceCount();
-        uint64_t keys[kSlotAhead];
-        bool keyed[kSlotAhead];
         int candidates[kSlotAhead];
-        auto keyOf = [&](int p) {
-            int length = 0;
-            const ZaMDTVertexIndex* corners = neutralPolygons.sequence(p, &length);
-            keyed[p % kSlotAhead] = PolygonKey(*neutral, corners, length, keys[p % kSlotAhead]);
-            if (keyed[p % kSlotAhead]) index.prefetch(keys[p % kSlotAhead]);
-        };
         auto candidateOf = [&](int p) {
-            candidates[p % kSlotAhead] = keyed[p % kSlotAhead] ? index.first(keys[p % kSlotAhead]) : -1;
+            uint64_t key;
+            candidates[p % kSlotAhead] = keys.key(p, key) ? index.first(key) : -1;
         };
-        for (int p = 0; p < kSlotAhead && p < polygons; ++p) keyOf(p);
+        for (int p = 0; p < kSlotAhead && p < polygons; ++p) keys.make(p);
         for (int p = 0; p < kCandidateAhead && p < polygons; ++p) candidateOf(p);
         for (int p = 0; p < polygons; ++p) {
             int length = 0;
             const ZaMDTVertexIndex* corners = neutralPolygons.sequence(p, &length);
             const int candidate = candidates[p % kSlotAhead];
             if (p + kCandidateAhead < polygons) candidateOf(p + kCandidateAhead);
-            if (p + kSlotAhead < polygons) keyOf(p + kSlotAhead);
+            if (p + kSlotAhead < polygons) keys.make(p + kSlotAhead);
             const ZaMDTVertexIndex* match = index.find(*neutral, corners, length, candidate);
             if (!match) return p + 1;
             for (int c = 0; c < length; ++c) {
