@@ -354,11 +354,4 @@ void ZaBodyToRootCoordSystem(ZtCoordSystem& result, ZaGenericBody* body);
 ZtStr ZaReplaceAffixes(const ZtStr& name, const ZtStr& oldPrefix, const ZtStr& newPrefix,
                        const ZtStr& oldSuffix, const ZtStr& newSuffix);
 
-template <class T>
-bool ZaContainsPointer(const std::vector<T*>& list, const void* item) {
-  for (const T* entry : list)
-    if (entry == item) return true;
-  return false;
-}
-
 #endif
